@@ -2,13 +2,16 @@
 # Cross-builds the menu as a 32-bit Windows program, BUILD-DIR/bin/launcher.exe, with the sample
 # disc in BUILD-DIR/disc, and checks that the menu and the disc's programs are GUI programs that
 # import only DLLs that come with Windows, and that the menu carries its hand cursor and its icon.
-# Usage: scripts/build-windows.sh [--preset windows|windows-tests] [--build-dir DIR]
+# Usage: scripts/build-windows.sh [--preset windows|windows-tests|windows64-tests] [--build-dir DIR]
 #   windows (the default) builds the program for the disc in build-windows/; windows-tests also
-#   builds the tests that scripts/test-windows.sh runs under Wine, in build-windows-tests/.
+#   builds the tests that scripts/test-windows.sh runs under Wine, in build-windows-tests/;
+#   windows64-tests builds the disc's 32-bit programs in build-windows/ and checks them, then the
+#   same tests for x86-64 (run under wine64 where the kernel runs no 32-bit program) in
+#   build-windows64-tests/. What the disc carries and what is checked here is always 32-bit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; }
 wrong_usage() { echo "build-windows.sh: $1" >&2; usage >&2; exit 2; }
 
 preset=windows
@@ -22,16 +25,24 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$preset" in
-  windows|windows-tests) ;;
+  windows|windows-tests|windows64-tests) ;;
   *) wrong_usage "not a Windows preset: $preset" ;;
 esac
 build_dir=${build_dir:-build-$preset}
+# The folder whose 32-bit programs are built and checked: the 64-bit tests' own are not shipped.
+checked_dir=$build_dir
+[ "$preset" = windows64-tests ] && checked_dir=build-windows
 
 scripts/install-deps.sh
-cmake --preset "$preset" -B "$build_dir"
-targets=()  # windows-tests builds everything, the tests included
-[ "$preset" = windows ] && targets=(--target launcher lumarc_imaging sample_disc)
-cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
+# The disc's programs and the tools; windows-tests builds everything, the tests included.
+shipped_targets=(--target launcher lumarc_imaging sample_disc jpeg2bmp picture-checksum disc-check)
+if [ "$preset" = windows-tests ]; then
+  cmake --preset windows-tests -B "$build_dir"
+  cmake --build "$build_dir" --parallel "$(nproc)"
+else
+  cmake --preset windows -B "$checked_dir"
+  cmake --build "$checked_dir" --parallel "$(nproc)" "${shipped_targets[@]}"
+fi
 
 fail() { echo "build-windows.sh: $exe: $*" >&2; exit 1; }
 
@@ -51,10 +62,10 @@ check_gui_program() {
   echo "$exe: imports" $imports
 }
 
-check_gui_program "$build_dir/disc/setup.exe"
-check_gui_program "$build_dir/disc/acrobat/ar40eng.exe"
-check_gui_program "$build_dir/bin/launcher.exe"
-exe=$build_dir/bin/launcher.exe
+check_gui_program "$checked_dir/disc/setup.exe"
+check_gui_program "$checked_dir/disc/acrobat/ar40eng.exe"
+check_gui_program "$checked_dir/bin/launcher.exe"
+exe=$checked_dir/bin/launcher.exe
 # Cursor group 102 is what LoadCursorA asks the program's instance for.
 resources=$(i686-w64-mingw32-windres -J coff -O rc -i "$exe")
 grep -q '^102 12 /\* RT_GROUP_CURSOR \*/' <<<"$resources" || fail "has no cursor group 102"
@@ -64,8 +75,8 @@ grep -q '^1 14 /\* RT_GROUP_ICON \*/' <<<"$resources" || fail "has no icon group
 # Every program on the disc carries the application manifest as resource type 24, id 1, byte for
 # byte: without it Windows runs the menu as a legacy program and asks to elevate a stand-in
 # named setup.exe (icoutils' wrestool reads it back).
-for exe in "$build_dir/disc/setup.exe" "$build_dir/disc/acrobat/ar40eng.exe" \
-           "$build_dir/bin/launcher.exe"; do
+for exe in "$checked_dir/disc/setup.exe" "$checked_dir/disc/acrobat/ar40eng.exe" \
+           "$checked_dir/bin/launcher.exe"; do
   wrestool -x --raw --type=24 --name=1 "$exe" | cmp -s - resources/windows_program.manifest ||
     fail "does not carry resources/windows_program.manifest (resource type 24, id 1)"
 done
@@ -73,11 +84,26 @@ done
 # The vector paths run on stacks that Windows aligns to 4 bytes only. GCC realigns the frames
 # that hold 32-byte values and moves them with unaligned instructions; an aligned move on a
 # stack slot would fault wherever the realignment is missing.
-library=$build_dir/imaging/liblumarc_imaging.a
+library=$checked_dir/imaging/liblumarc_imaging.a
 aligned_moves=$(i686-w64-mingw32-objdump -d "$library" |
                 { grep -E 'v?mov(dqa|aps|apd)[^(]*\(%e[sb]p' || true; }) ||
   fail "objdump cannot disassemble $library"
 if [ -n "$aligned_moves" ]; then
   echo "$aligned_moves" >&2
   fail "$library holds aligned vector moves on the stack"
+fi
+
+if [ "$preset" = windows64-tests ]; then
+  cmake --preset windows64-tests -B "$build_dir"
+  cmake --build "$build_dir" --parallel "$(nproc)"
+  # The same guard for the x86-64 tests' library, whose stacks are 16-byte aligned while AVX
+  # values want 32: its toolchain file has every aligned move assembled as an unaligned one.
+  library=$build_dir/imaging/liblumarc_imaging.a
+  aligned_moves=$(x86_64-w64-mingw32-objdump -d "$library" |
+                  { grep -E 'v?mov(dqa|aps|apd)[^(]*\(%r[sb]p' || true; }) ||
+    fail "objdump cannot disassemble $library"
+  if [ -n "$aligned_moves" ]; then
+    echo "$aligned_moves" >&2
+    fail "$library holds aligned vector moves on the stack"
+  fi
 fi

@@ -11,8 +11,11 @@ packages=(
   libjpeg-turbo-progs libjpeg62-turbo-dev  # the independent reference decoder and encoder
   python3                                  # generates the hand cursor from its text picture
   g++-mingw-w64-i686 binutils-mingw-w64-i686  # the 32-bit Windows cross-build
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # the same tests for x86-64, where the kernel
+                                           # runs no 32-bit program
   googletest                               # GoogleTest's sources, cross-built for Windows
-  wine wine32:i386                         # runs the Windows build in the test suite
+  wine wine32:i386                         # runs the 32-bit Windows build in the test suite
+  wine64                                   # runs the x86-64 one where wine32 cannot start
   libsdl2-dev                              # the menu's real window on Linux
   libx11-dev                               # the SDL backend's own X error handler (a lost display)
   libsdl2-ttf-dev fonts-dejavu-core        # the title text in that window's title bar

@@ -18,14 +18,24 @@ while [ $# -gt 0 ]; do
 done
 
 scripts/install-deps.sh
-cmake --preset "$preset"
-cmake --build --preset "$preset" --parallel "$(nproc)"
 # The Windows program and the image library built for Windows, run under Wine. Only with the
 # default preset: the sanitizers exist for the Linux build alone (mingw-w64 has no ASan or UBSan
-# runtime), so the sanitize preset has no Windows part. Built before the Linux suite, whose disc
-# image tests put this build's launcher.exe on the disc instead of cross-building one of their own.
+# runtime), so the sanitize preset has no Windows part. The machine is asked first which build
+# its Wine can run (32-bit, or x86-64 under wine64), and says so, before anything is built.
 if [ "$preset" = default ]; then
-  scripts/build-windows.sh --preset windows-tests
+  LUMARC_WINDOWS_TEST_WAY=$(scripts/windows-test-way.sh)
+  export LUMARC_WINDOWS_TEST_WAY
+fi
+cmake --preset "$preset"
+cmake --build --preset "$preset" --parallel "$(nproc)"
+# Built before the Linux suite, whose disc image tests put the 32-bit launcher.exe built here on
+# the disc instead of cross-building one of their own.
+if [ "$preset" = default ]; then
+  if [ "$LUMARC_WINDOWS_TEST_WAY" = 32 ]; then
+    scripts/build-windows.sh --preset windows-tests
+  else
+    scripts/build-windows.sh --preset windows64-tests
+  fi
 fi
 ctest --preset "$preset" --parallel "$(nproc)"
 if [ "$preset" = default ]; then

@@ -15,6 +15,13 @@ from x_session import XSession, require_packages, wait_until
 
 COMMAND_TIMEOUT = 60
 KEY_RETRY_INTERVAL = 2.0
+# The prefix's architecture, as the build tree's toolchain chose it: win32 for the 32-bit build,
+# win64 for the x86-64 one that wine64 runs where the kernel runs no 32-bit program.
+WINE_ARCH = os.environ.get("LUMARC_WINE_ARCH", "win32")
+# What each needs beyond the wine package: its loader, from the package that brings it.
+WINE_LOADERS = {"win32": ("/usr/lib/wine/wine", "wine32:i386"),
+                "win64": ("/usr/lib/wine/wine64", "wine64")}
+
 # Every program that connects to the prefix's server joins the desktop of this name; its size
 # is read from the registry when the first of them creates it.
 DESKTOP_NAME = "Lumarc"
@@ -37,8 +44,8 @@ class WineDesktop:
         self._processes = []
 
     def __enter__(self):
-        # The 32-bit prefix needs Wine's 32-bit half, an i386 package.
-        require_packages({"wine": "wine"}, {"/usr/lib/wine/wine": "wine32:i386"})
+        loader, package = WINE_LOADERS[WINE_ARCH]
+        require_packages({"wine": "wine"}, {loader: package})
         self._stop_server()
         self._choose_desktop_size()
         self.session = XSession(self.width, self.height).__enter__()
@@ -62,15 +69,18 @@ class WineDesktop:
 
     def run(self, *args, **kwargs):
         """Runs a Windows program to its end; returns the CompletedProcess."""
-        return subprocess.run([self.runner, self.prefix, *args], env=self._env(),
+        return subprocess.run(self._command(args), env=self._env(),
                               capture_output=True, timeout=COMMAND_TIMEOUT, **kwargs)
 
     def start(self, *args, cwd=None):
         """Starts a Windows program on the desktop; returns its Popen, whose exit status is the
         program's exit code modulo 256."""
-        process = subprocess.Popen([self.runner, self.prefix, *args], cwd=cwd, env=self._env())
+        process = subprocess.Popen(self._command(args), cwd=cwd, env=self._env())
         self._processes.append(process)
         return process
+
+    def _command(self, args):
+        return [self.runner, "--arch", WINE_ARCH, self.prefix, *args]
 
     def _env(self):
         return self.session.env if self.session else dict(os.environ, DISPLAY="")

@@ -6,11 +6,11 @@
 #include "lumarc/quantization_table.h"
 
 // The vector code is written with GCC/Clang target attributes for x86 and chosen at run time;
-// elsewhere only the scalar code exists. Not on 64-bit Windows: GCC cannot keep 32-byte AVX
-// values aligned on its stacks there (GCC bug 54412). 32-bit code realigns its frame wherever
-// it needs more than the stack guarantees.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && \
-    !(defined(_WIN32) && defined(__x86_64__))
+// elsewhere only the scalar code exists. 32-bit code realigns its frame wherever it needs more
+// than the stack guarantees. On 64-bit Windows GCC cannot keep 32-byte AVX values aligned on
+// its stacks (GCC bug 54412): that build assembles every aligned vector move as an unaligned one
+// (-Wa,-muse-unaligned-vector-move, set by its toolchain file), which is then always safe.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define LUMARC_X86_SIMD 1
 #else
 #define LUMARC_X86_SIMD 0
