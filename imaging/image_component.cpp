@@ -126,19 +126,15 @@ void ImageComponent::FreeBlocks::operator()(CoefficientBlock* blocks) const {
 // coefficients accumulate across scans.
 void ImageComponent::AllocateComponentBuffers(const FrameGeometry& frame, SampleStorage storage,
                                               bool coefficient_grid) {
-  try {
-    if (!data_units) {
-      CheckBufferSizes(frame);
-      ComputeGrid(frame);
-      StoreRows(storage);
-      data_units.reset(new DataUnit[std::size_t{stored_rows} * grid.data_unit_cols]);
-    }
-    if (frame.progressive && coefficient_grid && !coefficients) {
-      coefficients.reset(
-          AllocateBlocks(std::size_t{grid.data_unit_rows} * grid.data_unit_cols, Zeroed::kYes));
-    }
-  } catch (const std::bad_alloc&) {
-    throw JpegError(message::kNotEnoughMemory);
+  if (!data_units) {
+    CheckBufferSizes(frame);
+    ComputeGrid(frame);
+    StoreRows(storage);
+    data_units.reset(new DataUnit[std::size_t{stored_rows} * grid.data_unit_cols]);
+  }
+  if (frame.progressive && coefficient_grid && !coefficients) {
+    coefficients.reset(
+        AllocateBlocks(std::size_t{grid.data_unit_rows} * grid.data_unit_cols, Zeroed::kYes));
   }
 }
 
@@ -170,12 +166,8 @@ void ImageComponent::ClearStoredUnits() {
 
 void ImageComponent::AllocateCoefficientRing(std::uint32_t mcu_rows, bool zeroed) {
   const std::uint32_t rows = std::bit_ceil(vertical_frequency * mcu_rows);
-  try {
-    coefficients.reset(AllocateBlocks(std::size_t{rows} * grid.data_unit_cols,
-                                      zeroed ? Zeroed::kYes : Zeroed::kNo));
-  } catch (const std::bad_alloc&) {
-    throw JpegError(message::kNotEnoughMemory);
-  }
+  coefficients.reset(AllocateBlocks(std::size_t{rows} * grid.data_unit_cols,
+                                    zeroed ? Zeroed::kYes : Zeroed::kNo));
   coefficient_row_mask = rows - 1;
 }
 

@@ -20,13 +20,11 @@ struct KeptStorageRelease {
   ~KeptStorageRelease() { BitmapImageStorage::ReleaseKeptStorage(bitmap); }
 };
 
-// Damage in the data, as opposed to the environment's failures (memory, a cancelled read).
-bool IsDamage(const std::exception_ptr& error) {
+// The environment's failure, as opposed to anything the stream holds or lacks.
+bool IsFailedAllocation(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const JpegDecoder::JpegBadStream&) {
-    return true;
-  } catch (const InputByteStream::StreamError&) {
+  } catch (const std::bad_alloc&) {
     return true;
   } catch (...) {
     return false;
@@ -70,8 +68,9 @@ void JpegReader::StartPass(BitmapImage& bitmap) {
   BitmapImageStorage::ClearKeepingStorage(bitmap);
 }
 
-// Scans read ahead that meet damage leave the image to be read again scan after scan, which
-// meets it where it lies and leaves what it leaves.
+// Scans read ahead meet a later scan's header before an earlier scan's data: any error they meet
+// leaves the image to be read again scan after scan, which meets the first error in stream order
+// and leaves what it leaves. Only a failed allocation ends the read at once.
 JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap) {
   StartPass(bitmap);
   if (progress_callback != nullptr) CountScans(stream);
@@ -85,11 +84,11 @@ JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapIma
     cancelled = true;
     return PassEnd::kRead;
   } catch (...) {
-    const bool damage_read_ahead =
-        plan.plan == ReadPlan::kScansReadAhead && IsDamage(std::current_exception());
-    if (!damage_read_ahead) TransferAfterFailure();
+    const bool read_again_on_grid = plan.plan == ReadPlan::kScansReadAhead &&
+                                    !IsFailedAllocation(std::current_exception());
+    if (!read_again_on_grid) TransferAfterFailure();
     ReleaseImage();
-    if (damage_read_ahead) return PassEnd::kReadAgainOnWholeGrid;
+    if (read_again_on_grid) return PassEnd::kReadAgainOnWholeGrid;
     throw;
   }
   if (end == PassEnd::kReadAgainOnWholeGrid) {

@@ -8,22 +8,6 @@
 
 namespace Lumarc {
 
-namespace {
-
-const char* PlanName(JpegReader::ReadPlan plan) {
-  switch (plan) {
-    case JpegReader::ReadPlan::kWholeGrid:
-      return "whole grid";
-    case JpegReader::ReadPlan::kStreamedRows:
-      return "streamed rows";
-    case JpegReader::ReadPlan::kScansReadAhead:
-      return "scans read ahead";
-  }
-  return "";
-}
-
-}  // namespace
-
 // Only the fast path converts from blocks row by row, and only a read nobody watches may decode
 // in another order than scan after scan (a listing shows each scan's errors where it meets them;
 // a progress callback may look at the bitmap).
@@ -67,11 +51,6 @@ bool JpegReader::StartWorker() {
 void JpegReader::SetReadPlan(const InputByteStream& stream) {
   plan = ChooseReadPlan(stream);
   if (plan.with_worker) plan.with_worker = StartWorker();
-  TracePlan();
-}
-
-void JpegReader::TracePlan() {
-  trace.ReadPlan(PlanName(plan.plan), plan.with_worker ? 2 : 1);
 }
 
 }  // namespace Lumarc

@@ -6,7 +6,7 @@
 // A scan's units in one MCU row depend only on its own earlier units and on what earlier scans
 // left in the same blocks, so decoding all scans' units of an MCU row, in scan order, before the
 // next MCU row's gives the coefficients that decoding scan after scan gives. Anything unusual
-// (damage anywhere, bytes other than data between a scan and its marker, more scans than are
+// (any error, bytes other than data between a scan and its marker, more scans than are
 // read ahead) reads the image again from its start scan after scan, which meets the same error
 // at the same point as ever and leaves what it leaves. A failed allocation is no such case: it
 // ends the read.

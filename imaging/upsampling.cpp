@@ -16,8 +16,7 @@ void ImageComponent::Upsample() {
                            grid.vertical_factor * grid.horizontal_factor * 64;
   if (size == 0 || !data_units) return;
   if (!upsampled_samples) {
-    upsampled_samples.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!upsampled_samples) throw JpegDecoder::JpegError(message::kNotEnoughMemory);
+    upsampled_samples.reset(new std::uint8_t[size]);
   }
   std::uint8_t* out = upsampled_samples.get();
   for (std::uint32_t p = 0; p < grid.data_unit_rows; ++p) {

@@ -14,12 +14,14 @@
 #   --reuse FOLDER   work in the folder an earlier check made and use its tree instead of
 #                    building a new one (quicker when repeating a check; the clone is always
 #                    made anew)
-# Needs root (chroot and mounts) and takes long: an hour or more on 2 cores.
+# Needs root (chroot and mounts) and takes long: an hour or more on 2 cores. The tree runs on this
+# machine's kernel, which decides the Windows tests' way (see scripts/windows-test-way.sh);
+# LUMARC_WINDOWS_TESTS is passed into it, and the summary repeats the line that names the way.
 # Exit status: 0 all passed, 1 a step failed, 2 wrong usage.
 set -euo pipefail
 repository="$(cd "$(dirname "$0")/.." && pwd)"
 
-usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; }
 wrong_usage() { echo "check-new-machine.sh: $1" >&2; usage >&2; exit 2; }
 
 # Marks a work folder as this script's own: only in such a folder does it remove a tree.
@@ -121,6 +123,7 @@ in_machine() {
     status=0
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      ${LUMARC_WINDOWS_TESTS:+LUMARC_WINDOWS_TESTS="$LUMARC_WINDOWS_TESTS"} \
       bash -euo pipefail -c "cd /root/lumarc && $2" || status=$?
     exit "$status"' _ "$root" "$1" &
   namespace=$!
@@ -179,6 +182,8 @@ report() {
   {
     echo "New-machine check of $commit in $work_dir"
     printf '%s\n' "${results[@]}"
+    # The tree runs on this machine's kernel: it decides which Windows build the tests ran.
+    grep -h '^Windows tests: ' "$logs/test.log" 2>/dev/null | head -n 1 || true
     if [ -f "$logs/menu-window.png" ]; then
       echo "Screenshot of the menu: $logs/menu-window.png"
     fi

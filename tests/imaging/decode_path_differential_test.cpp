@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -61,9 +62,11 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome Decode(const Bytes& bytes, std::size_t chunk_size, DecodePath path) {
+Outcome Decode(const Bytes& bytes, std::size_t chunk_size, DecodePath path,
+               void (*configure)(Lumarc::JpegDecoder&) = nullptr) {
   Lumarc::JpegDecoder decoder;
   Lumarc::ReaderOf(decoder).SetDecodePath(path);
+  if (configure != nullptr) configure(decoder);
   Lumarc::BitmapImage bitmap;
   Lumarc::MemoryInputByteStream stream(bytes, chunk_size);
   Outcome outcome;
@@ -199,6 +202,41 @@ TEST(DecodePathDifferentialTest, ValidProgressiveFilesAreReadAheadWithoutFalling
     }
   }
   EXPECT_GT(progressive_files, 0);
+}
+
+// Scans read ahead meet every scan header before any scan's data: an error in a later header
+// must not hide damage in an earlier scan's data, nor the rows decoded before it.
+TEST(DecodePathDifferentialTest, EveryPlanMeetsTheFirstErrorInStreamOrderAndLeavesOnePicture) {
+  std::vector<std::pair<std::string, Bytes>> inputs;
+  for (const auto& path : FilesIn(kSourceDir + "/tests/data/damaged", ".jpg")) {
+    inputs.emplace_back(path.filename().string(), ReadFile(path));
+  }
+  // The DC-refinement scan's header names a DC table nobody defined.
+  Bytes undefined_refinement_table = ReadFile(kSourceDir + "/tests/data/color_420_progressive.jpg");
+  undefined_refinement_table.at(622) = 0x20;
+  inputs.emplace_back("color_420_progressive.jpg, byte 622 set to 0x20",
+                      std::move(undefined_refinement_table));
+
+  static std::ostringstream listing;
+  const std::pair<const char*, void (*)(Lumarc::JpegDecoder&)> plans[] = {
+      {"scans read ahead, two threads", [](Lumarc::JpegDecoder& d) { d.SetThreads(2); }},
+      {"listing", [](Lumarc::JpegDecoder& d) {
+         d.SetVerbose(true);
+         d.SetTraceOutput(&listing);
+       }}};
+  for (const auto& [name, bytes] : inputs) {
+    SCOPED_TRACE(name);
+    const Outcome reference = Decode(bytes, 4096, DecodePath::kReference);
+    EXPECT_FALSE(reference.error.empty());
+    const Outcome read_ahead = Decode(bytes, 4096, DecodePath::kFast);
+    EXPECT_EQ(read_ahead.error, reference.error);
+    EXPECT_TRUE(read_ahead == reference) << "the bitmaps differ";
+    for (const auto& [plan, configure] : plans) {
+      const Outcome other = Decode(bytes, 4096, DecodePath::kFast, configure);
+      EXPECT_EQ(other.error, reference.error) << plan;
+      EXPECT_TRUE(other.pixels == reference.pixels) << plan << ": the bitmaps differ";
+    }
+  }
 }
 
 // A source that cannot give a second stream over itself, as the stream base class cannot.

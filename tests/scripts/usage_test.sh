@@ -15,6 +15,8 @@ cases=(
   "build-windows.sh        2 --preset default"
   "test-windows.sh         2 --build-dir"
   "test-windows.sh         2 --preset windows"
+  "windows-test-way.sh     2 --bogus"
+  "windows-test-way.sh     0 --help"
   "run-menu.sh             2 extra"
   "check-new-machine.sh    2 --dir"
   "check-new-machine.sh    2 --reuse"

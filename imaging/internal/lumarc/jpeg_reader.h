@@ -154,7 +154,6 @@ class JpegReader {
   bool StartWorker();
   bool WorthAWorker() const;
   void SetReadPlan(const InputByteStream& stream);
-  void TracePlan();
 
   // Scan decoding (jpeg_scan_decoding.cpp).
   // What a scan's loop keeps from one row of units to the next.
