@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "lumarc/graphics_exception.h"
@@ -37,13 +38,14 @@ std::uint64_t RowBytes(std::uint32_t width, std::uint32_t bit_count) {
   throw GraphicsException(message::kImageTooLargeForMemory);
 }
 
-// calloc rather than new[]: a large buffer comes zeroed from fresh pages without touching them,
-// and a refusal is a null pointer we can report.
+// calloc rather than new[]: a large buffer comes zeroed from fresh pages without touching them.
+// A size no address space holds is refused; memory the system cannot give is std::bad_alloc,
+// which each caller reports in its own words.
 void* AllocateZeroed(std::uint64_t bytes) {
   if (bytes == 0) return nullptr;
   if (bytes > std::numeric_limits<std::size_t>::max()) ThrowTooLarge();
   void* block = std::calloc(static_cast<std::size_t>(bytes), 1);
-  if (block == nullptr) ThrowTooLarge();
+  if (block == nullptr) throw std::bad_alloc();
   return block;
 }
 
@@ -53,7 +55,7 @@ void* AllocateUninitialized(std::uint64_t bytes) {
   if (bytes == 0) return nullptr;
   if (bytes > std::numeric_limits<std::size_t>::max()) ThrowTooLarge();
   void* block = std::malloc(static_cast<std::size_t>(bytes));
-  if (block == nullptr) ThrowTooLarge();
+  if (block == nullptr) throw std::bad_alloc();
   return block;
 }
 
@@ -69,7 +71,11 @@ BitmapImage::~BitmapImage() = default;
 
 void BitmapImage::Allocate(std::uint32_t colorCount, std::uint32_t bitCount, std::uint32_t width,
                            std::uint32_t height) {
-  AllocateKeeping(colorCount, bitCount, width, height, true);
+  try {
+    AllocateKeeping(colorCount, bitCount, width, height, true);
+  } catch (const std::bad_alloc&) {
+    ThrowTooLarge();
+  }
 }
 
 bool BitmapImage::AllocateKeeping(std::uint32_t colorCount, std::uint32_t bitCount,

@@ -17,10 +17,10 @@ void BitmapImageStorage::ReleaseKeptStorage(BitmapImage& bitmap) {
   bitmap.kept_bytes = 0;
 }
 
-bool BitmapImageStorage::AllocateUnfilled(BitmapImage& bitmap, std::uint32_t color_count,
-                                          std::uint32_t bit_count, std::uint32_t width,
-                                          std::uint32_t height) {
-  return bitmap.AllocateKeeping(color_count, bit_count, width, height, false);
+bool BitmapImageStorage::AllocateForReading(BitmapImage& bitmap, std::uint32_t color_count,
+                                            std::uint32_t bit_count, std::uint32_t width,
+                                            std::uint32_t height, bool zero_fill) {
+  return bitmap.AllocateKeeping(color_count, bit_count, width, height, zero_fill);
 }
 
 // Rows are stored bottom-up: picture rows first to height - 1 are the first stored rows.

@@ -107,15 +107,13 @@ void JpegReader::ComputeMcuGeometry() {
 // The fast path writes every pixel whenever it converts at all, so a reused pixel buffer is not
 // zero-filled first; ReleaseImage zeroes what the read did not write (see FinishBitmap). With a
 // progress callback, which may look at the bitmap during the read, it is zero-filled as before.
-// The bitmap's own refusal of a size is the decoder's, as the memory limit's is.
+// The bitmap's own refusal of a size is the decoder's, as the memory limit's is; memory that
+// cannot be had is a failed allocation like any other of the read.
 void JpegReader::AllocateBitmap(std::uint32_t color_count, std::uint32_t bit_count) {
+  const bool zero_fill = decode_path != DecodePath::kFast || progress_callback != nullptr;
   try {
-    if (decode_path == DecodePath::kFast && progress_callback == nullptr) {
-      bitmap_unfilled = BitmapImageStorage::AllocateUnfilled(*current_image, color_count, bit_count,
-                                                             image_width, image_height);
-    } else {
-      current_image->Allocate(color_count, bit_count, image_width, image_height);
-    }
+    bitmap_unfilled = BitmapImageStorage::AllocateForReading(
+        *current_image, color_count, bit_count, image_width, image_height, zero_fill);
   } catch (const JpegError&) {
     throw;
   } catch (const GraphicsException& refusal) {

@@ -9,6 +9,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 #include "jpeg_stream_builder.h"
 #include "lumarc/bitmap_image.h"
 #include "lumarc/image_component.h"
@@ -63,6 +67,48 @@ TEST(MemoryLimitTest, FrameNeedingMoreThanTheLimitIsRefusedBeforeAllocation) {
 // Worked number: a 1000 x 1000 4:2:0 progressive frame is 63 x 63 MCUs, so luminance has
 // 126 x 126 blocks and each chroma component 63 x 63. Per block a DataUnit, 128 bytes of
 // coefficients and a 64-sample plane (256 for chroma, repeated 2 x 2), plus the 3 MB bitmap.
+// The sanitizers' allocators reserve address space of their own and end the process where an
+// allocation fails, so the address-space cap below only means something in a plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LUMARC_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LUMARC_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(LUMARC_OWN_ALLOCATOR)
+// This process's address space, read from the kernel.
+std::uint64_t AddressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Within the limit the frame is taken, but the system cannot give its 768 MB bitmap: that is a
+// failed allocation like any other of the read, not a size the decoder refused.
+TEST(MemoryLimitTest, ABitmapTheSystemCannotGiveIsNotEnoughMemory) {
+  const Bytes stream = FrameOnly(0xC0, 16000, 16000, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}});
+  JpegDecoder decoder;
+  decoder.SetMemoryLimit(std::uint64_t{8} << 30);
+  BitmapImage bitmap;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  const std::uint64_t used = AddressSpaceBytes();
+  ASSERT_GT(used, 0u);
+  rlimit capped = saved;
+  capped.rlim_cur = used + (std::uint64_t{256} << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+  const Outcome outcome = DecodeOutcome(decoder, stream, bitmap);
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(outcome, (Outcome{"JpegError", "Not Enough Memory to Decode the Image"}));
+  EXPECT_EQ(bitmap.PixelData(), nullptr);
+}
+#endif
+
 TEST(MemoryLimitTest, CountsTheBitmapAndEveryComponentBuffer) {
   JpegDecoder decoder;
   BitmapImage bitmap;

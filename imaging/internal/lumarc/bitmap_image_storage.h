@@ -15,12 +15,15 @@ class BitmapImageStorage {
   // As BitmapImage::Clear, with the pixel buffer set aside for the next allocation.
   static void ClearKeepingStorage(BitmapImage& bitmap);
   static void ReleaseKeptStorage(BitmapImage& bitmap);
-  // As BitmapImage::Allocate, except that the pixels are not zero-filled: a kept buffer is taken
-  // over as it stands (it still holds the previous picture), and a new one is left as the
-  // allocator gives it. True unless there are no pixels. The writer must then call
-  // ClearRowsFrom with the rows it wrote, whatever happens.
-  static bool AllocateUnfilled(BitmapImage& bitmap, std::uint32_t color_count,
-                               std::uint32_t bit_count, std::uint32_t width, std::uint32_t height);
+  // As BitmapImage::Allocate, except that memory the system cannot give raises std::bad_alloc
+  // (the decoder reports it as every other failed allocation of a read), and that without
+  // zero_fill the pixels are not zero-filled: a kept buffer is taken over as it stands (it still
+  // holds the previous picture), and a new one is left as the allocator gives it. True when the
+  // pixels were left unfilled; the writer must then call ClearRowsFrom with the rows it wrote,
+  // whatever happens.
+  static bool AllocateForReading(BitmapImage& bitmap, std::uint32_t color_count,
+                                 std::uint32_t bit_count, std::uint32_t width, std::uint32_t height,
+                                 bool zero_fill);
   // Zeroes every pixel of picture rows `first` (from the top) to the last, and the padding after
   // the pixels of the rows above them.
   static void ClearRowsFrom(BitmapImage& bitmap, std::uint32_t first);
