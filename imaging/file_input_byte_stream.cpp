@@ -60,6 +60,15 @@ void FileInputByteStream::SetPosition(Position position) {
   Refill();
 }
 
+void FileInputByteStream::ChargeKeptBytesTo(MemoryBudget* budget) {
+  if (source) source->ChargeTo(budget);
+}
+
+void FileInputByteStream::ReleaseBytesBefore(Position position) {
+  const std::streamoff offset = position;
+  if (source && offset >= 0) source->ReleaseBefore(static_cast<std::uint64_t>(offset));
+}
+
 std::unique_ptr<InputByteStream> FileInputByteStream::OpenAnother() const {
   if (!IsUsable()) return nullptr;
   auto other = std::make_unique<FileInputByteStream>(buffer_size);

@@ -29,8 +29,31 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, std::uint8_t* destination,
   if (!open || count == 0) return 0;
   const std::lock_guard lock(mutex);
   if (seekable) return ReadFileAt(offset, destination, count);
+  if (forward_only) ReleaseChunksBefore(offset);
   if (offset + count > kept_bytes) KeepUpTo(offset + count);
   return ReadKept(offset, destination, count);
+}
+
+void FileSource::ChargeTo(MemoryBudget* new_budget) {
+  const std::lock_guard lock(mutex);
+  const std::uint64_t held = std::uint64_t{kept_chunks.size()} * kKeptChunkBytes;
+  if (new_budget != nullptr) new_budget->Take(held);
+  if (budget != nullptr) budget->Give(held);
+  budget = new_budget;
+}
+
+void FileSource::ReleaseBefore(std::uint64_t offset) {
+  const std::lock_guard lock(mutex);
+  forward_only = true;
+  ReleaseChunksBefore(offset);
+}
+
+void FileSource::ReleaseChunksBefore(std::uint64_t offset) {
+  while (!kept_chunks.empty() && (first_kept_chunk + 1) * kKeptChunkBytes <= offset) {
+    kept_chunks.pop_front();
+    ++first_kept_chunk;
+    if (budget != nullptr) budget->Give(kKeptChunkBytes);
+  }
 }
 
 std::size_t FileSource::ReadFileAt(std::uint64_t offset, std::uint8_t* destination,
@@ -57,8 +80,9 @@ std::size_t FileSource::ReadFile(std::uint8_t* destination, std::size_t count) {
 std::size_t FileSource::ReadKept(std::uint64_t offset, std::uint8_t* destination,
                                  std::size_t count) {
   std::size_t copied = 0;
+  if (offset < first_kept_chunk * kKeptChunkBytes) return 0;  // let go: read as the data's end
   while (copied < count && offset < kept_bytes) {
-    const std::size_t chunk = static_cast<std::size_t>(offset / kKeptChunkBytes);
+    const std::size_t chunk = static_cast<std::size_t>(offset / kKeptChunkBytes - first_kept_chunk);
     const std::size_t within = static_cast<std::size_t>(offset % kKeptChunkBytes);
     const std::size_t available = static_cast<std::size_t>(
         std::min<std::uint64_t>(kKeptChunkBytes - within, kept_bytes - offset));
@@ -75,10 +99,18 @@ void FileSource::KeepUpTo(std::uint64_t end) {
   while (kept_bytes < end && !source_ended) {
     const std::size_t within = static_cast<std::size_t>(kept_bytes % kKeptChunkBytes);
     if (within == 0) {
-      if (kept_bytes + kKeptChunkBytes > memory_limit) {
+      const std::uint64_t held = std::uint64_t{kept_chunks.size()} * kKeptChunkBytes;
+      if (budget != nullptr) {
+        budget->Take(kKeptChunkBytes);
+      } else if (held + kKeptChunkBytes > memory_limit) {
         throw JpegDecoder::JpegError(message::kImageTooLargeForMemory);
       }
-      kept_chunks.push_back(std::make_unique<std::uint8_t[]>(kKeptChunkBytes));
+      try {
+        kept_chunks.push_back(std::make_unique<std::uint8_t[]>(kKeptChunkBytes));
+      } catch (...) {
+        if (budget != nullptr) budget->Give(kKeptChunkBytes);
+        throw;
+      }
     }
     const std::size_t got = ReadFile(kept_chunks.back().get() + within, kKeptChunkBytes - within);
     kept_bytes += got;

@@ -31,6 +31,10 @@ bool InputByteStream::CanOpenAnother() const {
   return false;
 }
 
+void InputByteStream::ChargeKeptBytesTo(MemoryBudget*) {}
+
+void InputByteStream::ReleaseBytesBefore(Position) {}
+
 std::unique_ptr<InputByteStream> InputByteStream::OpenAnother() const {
   return nullptr;
 }

@@ -1,6 +1,7 @@
 // The frame header (SOF0, SOF1, SOF2), which fixes the image size, the components and the MCU
 // geometry, and the scan header (SOS), which sets one scan up and runs it.
 #include <algorithm>
+#include <utility>
 
 #include "lumarc/bitmap_image.h"
 #include "lumarc/bitmap_image_storage.h"
@@ -93,7 +94,9 @@ void JpegReader::CheckMemoryNeeds() {
     bytes += component.BufferBytes(frame);  // each at most 2^30 x 3: no wrap
   }
   frame_memory_bytes = bytes;
-  if (bytes > memory_limit) throw JpegError(message::kImageTooLargeForMemory);
+  budget.Give(std::exchange(frame_bytes_budgeted, 0));  // an earlier frame header's
+  budget.Take(bytes);
+  frame_bytes_budgeted = bytes;
 }
 
 // Factors 2x2, 1x1, 1x1 give a 16 x 16 MCU; a 100 x 75 image then has 7 columns and 5 rows.

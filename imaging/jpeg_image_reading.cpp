@@ -2,6 +2,7 @@
 // checks, with the transfer of the decoded components into the bitmap and the release of their
 // buffers on every way out.
 #include <new>
+#include <utility>
 
 #include "lumarc/bitmap_image.h"
 #include "lumarc/bitmap_image_storage.h"
@@ -18,6 +19,20 @@ namespace {
 struct KeptStorageRelease {
   BitmapImage& bitmap;
   ~KeptStorageRelease() { BitmapImageStorage::ReleaseKeptStorage(bitmap); }
+};
+
+// For the length of a read, what its source keeps counts against the read's own budget.
+class KeptBytesCharge {
+ public:
+  KeptBytesCharge(InputByteStream& stream, MemoryBudget& budget) : stream(stream) {
+    stream.ChargeKeptBytesTo(&budget);
+  }
+  ~KeptBytesCharge() { stream.ChargeKeptBytesTo(nullptr); }
+  KeptBytesCharge(const KeptBytesCharge&) = delete;
+  KeptBytesCharge& operator=(const KeptBytesCharge&) = delete;
+
+ private:
+  InputByteStream& stream;
 };
 
 // The environment's failure, as opposed to anything the stream holds or lacks.
@@ -38,6 +53,9 @@ void JpegReader::ReadImage(InputByteStream& stream, BitmapImage& bitmap) {
   const KeptStorageRelease release{bitmap};
   const InputByteStream::Position start = stream.GetPosition();
   whole_grid_only = false;
+  budget.Restart(memory_limit);
+  frame_bytes_budgeted = 0;
+  const KeptBytesCharge charge(stream, budget);
   try {
     if (ReadImageOnce(stream, bitmap) == PassEnd::kRead) return;
     whole_grid_only = true;
@@ -73,9 +91,9 @@ void JpegReader::StartPass(BitmapImage& bitmap) {
 // and leaves what it leaves. Only a failed allocation ends the read at once.
 JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap) {
   StartPass(bitmap);
-  if (progress_callback != nullptr) CountScans(stream);
   PassEnd end = PassEnd::kRead;
   try {
+    if (progress_callback != nullptr) CountScans(stream);
     end = ReadPass(stream);
   } catch (const GraphicsAbort&) {
     // Nothing is transferred: an empty bitmap cannot be mistaken for a picture.
@@ -98,6 +116,8 @@ JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapIma
   try {
     TransferToBitmap();
     if (!eoi_found) throw JpegBadStream(message::kEndOfImageNotFound);
+    // Whatever follows the picture is checked as it comes, never kept: no pass reads it again.
+    stream.ReleaseBytesBefore(stream.GetPosition());
     CheckTrailingData(stream);
   } catch (...) {
     ReleaseImage();
@@ -168,6 +188,7 @@ void JpegReader::FinishBitmap() {
 // writing rows.
 void JpegReader::ReleaseImage() {
   if (worker) worker->FinishQuietly();
+  budget.Give(std::exchange(frame_bytes_budgeted, 0));
   FinishBitmap();
   pending_scans.clear();
   for (ImageComponent& component : worker_components) component.FreeComponentBuffers();

@@ -4,7 +4,9 @@
 // another one uses, and that the worker and the reading thread hand rows over safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,6 +168,36 @@ TEST(ConcurrentDecodingTest, ProgressiveScansSplitBetweenTheThreadsGiveTheSingle
     EXPECT_TRUE(Decode(with_worker, cut) == Decode(one_thread, cut));
     EXPECT_TRUE(Decode(with_worker, damaged) == Decode(one_thread, damaged));
   }
+}
+
+// The worker decodes its scans read ahead through the one open file (or the bytes a pipe keeps)
+// while this thread reads the same source: the source's lock is what keeps them apart.
+TEST(ConcurrentDecodingTest, TheWorkerReadsTheOneOpenSourceBesideThisThread) {
+  const std::filesystem::path disc = LUMARC_DISC_PICTURES;
+  Lumarc::JpegDecoder one_thread;
+  Lumarc::JpegDecoder with_worker;
+  with_worker.SetThreads(2);
+  Lumarc::ReaderOf(with_worker).SetWorkerMinimumPixels(0);
+  const std::filesystem::path path = disc / "4l.dat";
+  const Outcome expected = Decode(one_thread, ReadFile(path));
+  std::vector<std::string> names = {path.string()};
+#ifndef _WIN32
+  std::FILE* pipe = popen(("cat '" + path.string() + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  names.push_back("/dev/fd/" + std::to_string(fileno(pipe)));
+#endif
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Lumarc::BitmapImage bitmap;
+    with_worker.ReadImageFile(name, bitmap);
+    const Lumarc::JpegReader& reader = Lumarc::ReaderOf(with_worker);
+    EXPECT_TRUE(reader.ScansWereReadAhead());
+    EXPECT_TRUE(reader.Plan().with_worker);
+    EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), bitmap.PixelData()));
+  }
+#ifndef _WIN32
+  pclose(pipe);
+#endif
 }
 
 }  // namespace

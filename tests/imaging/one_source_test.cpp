@@ -172,3 +172,81 @@ TEST_F(OneSourceTest, APipeLongerThanTheMemoryLimitIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads bytes through a pipe by name, as jpeg2bmp reads standard input, under a memory limit.
+struct PipeRead {
+  std::string error;
+  Bytes pixels;
+};
+
+PipeRead ReadThroughPipe(const Bytes& bytes, std::uint64_t limit) {
+  signal(SIGPIPE, SIG_IGN);  // a refused read stops reading before the writer ends
+  int ends[2];
+  if (pipe(ends) != 0) return {"no pipe", {}};
+  std::thread writer([&] {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t step = write(ends[1], bytes.data() + written, bytes.size() - written);
+      if (step <= 0) break;
+      written += static_cast<std::size_t>(step);
+    }
+    close(ends[1]);
+  });
+  PipeRead read;
+  {
+    Lumarc::JpegDecoder decoder;
+    decoder.SetMemoryLimit(limit);
+    Lumarc::BitmapImage bitmap;
+    try {
+      decoder.ReadImageFile("/dev/fd/" + std::to_string(ends[0]), bitmap);
+      read.pixels = PixelsOf(bitmap);
+    } catch (const Lumarc::JpegDecoder::JpegError& error) {
+      read.error = error.what();
+    }
+  }
+  close(ends[0]);
+  writer.join();
+  return read;
+}
+
+std::uint64_t FrameMemoryOf(const Bytes& bytes) {
+  Lumarc::JpegDecoder decoder;
+  Lumarc::BitmapImage bitmap;
+  decoder.ReadImage(bytes, bitmap);
+  return decoder.FrameMemoryBytes();
+}
+
+}  // namespace
+
+// One budget for the frame and the source's kept bytes, counted as they are allocated: a small
+// limit that the frame and a page of kept bytes fit in serves a pipe as it serves the file.
+TEST_F(OneSourceTest, APipeNeedsOnlyTheFrameAndWhatItKeepsUnderTheLimit) {
+  for (const char* name : {"color_420_progressive.jpg", "gray_baseline.jpg"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = ReadFile(kData + name);
+    const std::uint64_t frame = FrameMemoryOf(file);
+    ASSERT_LT(frame + 4096, 65535u);
+    const PipeRead read = ReadThroughPipe(file, 65535);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.pixels, DecodedFromMemory(file));
+    EXPECT_EQ(ReadThroughPipe(file, frame).error, "Image Too Large for Memory");
+  }
+}
+
+// Line feeds after the end of the image are checked as they come and never kept: 3 MB of them
+// pass under a limit of 1 MB, whatever the plan; other bytes after them are still refused.
+TEST_F(OneSourceTest, WhatFollowsThePictureThroughAPipeIsNotKept) {
+  for (const char* name : {"color_420_progressive.jpg", "color_420_baseline.jpg"}) {
+    SCOPED_TRACE(name);
+    Bytes followed = ReadFile(kData + name);
+    const Bytes expected = DecodedFromMemory(followed);
+    followed.insert(followed.end(), 3 << 20, '\n');
+    const PipeRead read = ReadThroughPipe(followed, 1 << 20);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.pixels, expected);
+    followed.insert(followed.end(), {'x', 'y'});
+    EXPECT_EQ(ReadThroughPipe(followed, 1 << 20).error, "Extra Data After End of Image Marker");
+  }
+}

@@ -49,7 +49,9 @@ class JpegReader;
 //
 // Resources. A frame header whose bitmap and component buffers together would take more than the
 // memory limit (SetMemoryLimit, kDefaultMemoryLimit unless changed) ends the read with JpegError
-// "Image Too Large for Memory" before any of them is allocated. Within the limit, the work of a
+// "Image Too Large for Memory" before any of them is allocated. The bytes a source that cannot
+// seek keeps count against the same limit, in pages of 4 KiB as they are kept; the bytes after
+// the end-of-image marker are checked as they come and never kept. Within the limit, the work of a
 // read follows its data: a read of N bytes runs the inverse DCT on at most 8 N + 3 blocks (every
 // block a scan gives a value costs at least one bit, plus one zero block per progressive
 // component), and the rest of its work is linear in the frame's pixels, which the limit caps.
@@ -92,8 +94,8 @@ class LUMARC_EXPORT JpegDecoder : public ImageDecoder {
   // Decodes the named file. An input that ends inside entropy-coded data, or holds a marker
   // there, ends the read with JpegError. The file is opened once: every pass over it reads that
   // open file, whatever its name comes to stand for during the read. A source that cannot seek
-  // (a pipe, a FIFO, a terminal) is kept in memory as far as the read has come, within the
-  // memory limit.
+  // (a pipe, a FIFO, a terminal) is kept in memory up to the end of the picture, within the
+  // memory limit together with the frame's buffers.
   virtual void ReadImageFile(const std::string& file_name, BitmapImage& bitmap);
   // Decodes the caller's bytes, as ReadImageFile decodes a file holding them.
   virtual void ReadImage(std::span<const std::uint8_t> bytes, BitmapImage& bitmap);
@@ -108,8 +110,9 @@ class LUMARC_EXPORT JpegDecoder : public ImageDecoder {
   // Installs (or, with null, removes) the progress callback; progress_data is handed back to it
   // unchanged. With a callback set, each read first counts the stream's scans for it.
   void SetProgressCallback(ProgressCallback callback, void* data);
-  // The most bytes the bitmap and the component buffers of one image may take together; a
-  // frame needing more is refused with JpegError "Image Too Large for Memory". Each component
+  // The most bytes the bitmap and the component buffers of one image, and the bytes a source
+  // that cannot seek keeps, may take together; a read needing more is refused with JpegError
+  // "Image Too Large for Memory". Each component
   // buffer stays limited to 1 GiB whatever this says.
   void SetMemoryLimit(std::uint64_t bytes);
   std::uint64_t MemoryLimit() const;

@@ -35,6 +35,8 @@ class FileInputByteStream : public virtual InputByteStream {
   // Another stream over the same open file, at its start; null where none was opened.
   std::unique_ptr<InputByteStream> OpenAnother() const override;
   bool CanOpenAnother() const override { return IsUsable(); }
+  void ChargeKeptBytesTo(MemoryBudget* budget) override;
+  void ReleaseBytesBefore(Position position) override;
 
  protected:
   void Refill() override;

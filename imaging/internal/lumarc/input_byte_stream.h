@@ -11,6 +11,8 @@
 
 namespace Lumarc {
 
+class MemoryBudget;
+
 // The buffered byte source all decoder input goes through. Byte mode serves markers and
 // segment contents; bit mode serves entropy-coded data, most significant bit first, with the
 // 0x00 stuffed after every 0xFF data byte removed and any other byte after a 0xFF refused.
@@ -42,6 +44,12 @@ class InputByteStream {
   virtual std::unique_ptr<InputByteStream> OpenAnother() const;
   // Whether OpenAnother gives a stream, asked without making one.
   virtual bool CanOpenAnother() const;
+  // For a source that keeps in memory what it has given (one that cannot seek): count what it
+  // keeps against a read's budget from now on (null: against its own limit again), and let go
+  // of what no stream over it reads again, as a read that has reached its last bytes says.
+  // Nothing in the base class, which keeps nothing.
+  virtual void ChargeKeptBytesTo(MemoryBudget* budget);
+  virtual void ReleaseBytesBefore(Position position);
 
   // Byte mode.
   // Raises StreamError "Premature end of file" when the source is exhausted.

@@ -15,6 +15,7 @@
 #include "lumarc/image_component.h"
 #include "lumarc/jpeg_decoder.h"
 #include "lumarc/marker_trace.h"
+#include "lumarc/memory_budget.h"
 #include "lumarc/quantization_table.h"
 #include "lumarc/table_slots.h"
 
@@ -339,7 +340,11 @@ class JpegReader {
   // Frame component i as the worker's scans read ahead see it (GiveScansToWorker).
   std::array<ImageComponent, kMostScanComponents> worker_components;
   std::uint64_t memory_limit = JpegDecoder::kDefaultMemoryLimit;
+  // The current read's memory under that limit: the frame's buffers (frame_memory_bytes, while
+  // a pass holds them) and the bytes its source keeps.
+  MemoryBudget budget;
   std::uint64_t frame_memory_bytes = 0;
+  std::uint64_t frame_bytes_budgeted = 0;
   std::uint64_t transformed_blocks = 0;
   // Reconstructs streamed rows while this thread decodes the next; none unless SetThreads asks,
   // and started by the first picture that is worth it, so that a decoder that only reads small
