@@ -8,6 +8,9 @@
 //          default action (fields separated by tabs; a missing text is "-", no focus "none")
 //        accessible_menu_probe press ID   accDoDefaultAction on child ID
 //        accessible_menu_probe focus ID   accSelect(SELFLAG_TAKEFOCUS) on child ID
+//        accessible_menu_probe events press|focus ID
+//          does as press or focus, then prints the WinEvents the menu raises for its client
+//          in the next moments, one a line: focus ID, name, description or reorder
 //        accessible_menu_probe press-until-gone ID
 //          presses child ID, waits for the window to go, then asks the object it still holds
 //          for its name and prints the answer's HRESULT
@@ -24,6 +27,12 @@ namespace {
 
 constexpr char kMenuClass[] = "Install";
 constexpr DWORD kGoneTimeoutMilliseconds = 20000;
+// Out-of-context events come through this program's message queue, some time after the call.
+constexpr DWORD kEventWaitMilliseconds = 1500;
+
+// The WinEvents heard: a hook's callback carries no context of its own.
+std::string g_heard_events;
+HWND g_watched_window = nullptr;
 
 [[noreturn]] void Fail(const char* call, HRESULT result) {
   std::fprintf(stderr, "%s failed: 0x%08lX\n", call, static_cast<unsigned long>(result));
@@ -145,9 +154,58 @@ void PressUntilGone(IAccessible* page, HWND window, LONG id) {
   std::printf("0x%08lX\n", static_cast<unsigned long>(result));
 }
 
+void CALLBACK HearEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                        DWORD) {
+  if (window != g_watched_window || object != OBJID_CLIENT) return;
+  switch (event) {
+    case EVENT_OBJECT_FOCUS:
+      g_heard_events += "focus " + std::to_string(child) + "\n";
+      break;
+    case EVENT_OBJECT_NAMECHANGE:
+      g_heard_events += "name\n";
+      break;
+    case EVENT_OBJECT_DESCRIPTIONCHANGE:
+      g_heard_events += "description\n";
+      break;
+    case EVENT_OBJECT_REORDER:
+      g_heard_events += "reorder\n";
+      break;
+    default:
+      break;
+  }
+}
+
+void PumpMessagesFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+}
+
+void ReportEvents(IAccessible* page, HWND window, const std::string& action, LONG id) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  g_watched_window = window;
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr, HearEvent,
+                      process, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) Fail("SetWinEventHook", E_FAIL);
+  if (action == "press") {
+    Check("accDoDefaultAction", page->accDoDefaultAction(Child(id)));
+  } else {
+    Check("accSelect", page->accSelect(SELFLAG_TAKEFOCUS, Child(id)));
+  }
+  PumpMessagesFor(kEventWaitMilliseconds);
+  UnhookWinEvent(hook);
+  std::fputs(g_heard_events.c_str(), stdout);
+}
+
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  const LONG id = argc > 2 ? std::atol(argv[2]) : 0;
+  const std::string event_action = command == "events" && argc > 2 ? argv[2] : "";
+  const LONG id = std::atol(argv[argc - 1]);
   const HWND window = FindMainWindow();
   IAccessible* page = nullptr;
   // The id from the header: mingw-w64's x86-64 liboleacc.a holds a jump stub for
@@ -161,6 +219,8 @@ int Run(int argc, char** argv) {
     Check("accDoDefaultAction", page->accDoDefaultAction(Child(id)));
   } else if (command == "focus") {
     Check("accSelect", page->accSelect(SELFLAG_TAKEFOCUS, Child(id)));
+  } else if (event_action == "press" || event_action == "focus") {
+    ReportEvents(page, window, event_action, id);
   } else if (command == "press-until-gone") {
     PressUntilGone(page, window, id);
   } else {

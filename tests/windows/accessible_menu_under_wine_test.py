@@ -4,8 +4,8 @@ a screen reader does, and reads the page and its buttons or presses and focuses 
 
 Each walk checks the page's name and description, the number, order, names, roles and screen
 locations of its buttons (the hot regions as they show in the client area), the focus that Tab
-moves, presses that turn the page through accDoDefaultAction, and what the object answers once
-the menu has gone. CTest passes the paths: LUMARC_WINE_RUNNER, LUMARC_WINE_PREFIX,
+moves, presses that turn the page through accDoDefaultAction, the WinEvents that announce a
+moved focus and a changed page, and what the object answers once the menu has gone. CTest passes the paths: LUMARC_WINE_RUNNER, LUMARC_WINE_PREFIX,
 LUMARC_LAUNCHER_EXE, LUMARC_ACCESSIBLE_PROBE_EXE and LUMARC_DISC.
 """
 
@@ -186,14 +186,15 @@ class AccessibleMenuUnderWineTest(unittest.TestCase):
         self.assert_focus_on(reading, 1)
 
         # Pressed while the keyboard is in use, the page turns as with Enter: the new page's
-        # first button takes the focus.
-        self.probe(desktop, "press", "2")
+        # first button takes the focus. A screen reader hears of both.
+        self.assertEqual(self.probe(desktop, "events", "press", "2").splitlines(),
+                         ["name", "description", "reorder", "focus 1"])
         reading = self.read_until(desktop, lambda r: r.description == install.description,
                                   "turned to the install page")
         self.assert_page(reading, install, origin)
         self.assert_focus_on(reading, 1)
 
-        self.probe(desktop, "focus", "3")
+        self.assertEqual(self.probe(desktop, "events", "focus", "3").splitlines(), ["focus 3"])
         reading = self.read_until(desktop, lambda r: r.focus == "3", "focused Help")
         self.assert_focus_on(reading, 3)
         session.key("Return")
