@@ -88,7 +88,7 @@ class AccessiblePageTest : public testing::Test {
     window_ = CreateWindowExA(0, kWindowClass, "Install", 0, 0, 0, kWindowSize.cx,
                               kWindowSize.cy, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
                               nullptr);
-    ASSERT_NE(window_, nullptr);
+    ASSERT_NE(window_, nullptr) << "CreateWindowExA: error " << GetLastError();
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&bridge_));
   }
 
