@@ -23,6 +23,8 @@ class FocusOrder {
   // From kNone, or from a region that is not in the order, the first and the last region.
   std::int32_t After(std::int32_t region) const;
   std::int32_t Before(std::int32_t region) const;
+  // The regions the keyboard reaches, in its order.
+  std::span<const std::int32_t> Regions() const { return regions_; }
 
  private:
   // The position of `region` in the order, or -1.

@@ -35,6 +35,7 @@ class HotRegion {
   void SetRectangle(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void SetAction(ActionCode action) { action_ = action; }
   void SetCommand(std::string_view command) { command_ = command; }
+  void SetName(std::string_view name) { name_ = name; }
 
   // The border pixels are outside: a region at x 300, width 70 takes x from 301 to 369.
   bool Contains(std::int32_t x, std::int32_t y) const;
@@ -53,12 +54,15 @@ class HotRegion {
   std::int32_t Parameter() const { return parameter_; }
   ActionCode Action() const { return action_; }
   const std::string& Command() const { return command_; }
+  // What assistive technology calls the button.
+  const std::string& Name() const { return name_; }
 
  private:
   MenuPage* owner_ = nullptr;
   std::int32_t parameter_ = 0;
   ActionCode action_{};
   std::string command_;
+  std::string name_;
   std::int32_t x_ = 0;
   std::int32_t y_ = 0;
   std::int32_t width_ = 0;

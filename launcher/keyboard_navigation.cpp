@@ -3,8 +3,6 @@
 // just inside the part of the region that shows.
 #include <windows.h>
 
-#include <vector>
-
 #include "focus_order.h"
 #include "launcher_app.h"
 #include "menu_page.h"
@@ -32,32 +30,57 @@ bool LauncherApp::KeyDown(WPARAM key, LPARAM flags) {
   }
 }
 
-FocusOrder LauncherApp::CurrentFocusOrder() const {
+PageModel LauncherApp::CurrentPageModel() const {
   const MenuPage* page = CurrentPage();
-  return FocusOrder(page ? page->VisibleParts(ClientArea()) : std::vector<RECT>{});
+  if (!page) return PageModel();
+  return PageModel(*page, current_page_, page_count_, ClientArea(), focused_region_);
 }
 
 void LauncherApp::MoveFocus(FocusStep step) {
-  const FocusOrder order = CurrentFocusOrder();
-  SetFocusedRegion(step == FocusStep::kForward ? order.After(focused_region_)
-                                               : order.Before(focused_region_));
+  const PageModel model = CurrentPageModel();
+  SetFocusedRegion(step == FocusStep::kForward ? model.RegionAfter(focused_region_)
+                                               : model.RegionBefore(focused_region_));
 }
 
 // Before a navigation key there is no focus, and Enter and Space do nothing.
 void LauncherApp::ActivateFocusedRegion() {
+  if (focused_region_ != FocusOrder::kNone) PressRegion(focused_region_);
+}
+
+// A page turned while the focus shows goes on being used from the keyboard: its first region
+// takes the focus at once. Pressed by assistive technology with no focus showing, as by the
+// mouse, the new page shows its picture alone.
+void LauncherApp::PressRegion(std::int32_t region) {
   MenuPage* page = CurrentPage();
-  if (!page || focused_region_ == FocusOrder::kNone) return;
+  if (!page) return;
+  const bool focus_shown = focused_region_ != FocusOrder::kNone;
   // The action may turn or rebuild the page, which drops the focus, or destroy the window.
-  page->ActivateRegion(focused_region_);
-  // A page turned from the keyboard goes on being used from it: its first region takes the
-  // focus at once.
-  if (focused_region_ == FocusOrder::kNone) SetFocusedRegion(CurrentFocusOrder().First());
+  page->ActivateRegion(region);
+  if (focus_shown && focused_region_ == FocusOrder::kNone) {
+    SetFocusedRegion(CurrentPageModel().FirstRegion());
+  }
+}
+
+void LauncherApp::RequestPress(std::int32_t region) {
+  PostMessageA(main_window_, kPressRegionMessage, static_cast<WPARAM>(current_page_),
+               static_cast<LPARAM>(region));
+}
+
+void LauncherApp::PressPostedRegion(WPARAM page_index, LPARAM region) {
+  if (page_index != static_cast<WPARAM>(current_page_)) return;
+  const MenuPage* page = CurrentPage();
+  if (!page || region < 0 || region >= page->HotRegionCount()) return;
+  PressRegion(static_cast<std::int32_t>(region));
 }
 
 void LauncherApp::SetFocusedRegion(std::int32_t region) {
   InvalidateFocus();
   focused_region_ = region;
   InvalidateFocus();
+  if (region == FocusOrder::kNone) return;
+  if (const auto position = CurrentPageModel().PositionOf(region)) {
+    accessibility_.FocusMoved(main_window_, *position);
+  }
 }
 
 RECT LauncherApp::FocusRect() const {

@@ -1,6 +1,7 @@
 // The menu hands programs and documents to the system. While a started program runs, the menu
-// waits for it a little (at most some six seconds): it keeps repainting, and mouse and keyboard
-// input given meanwhile is thrown away so that impatient clicks do not start the program again.
+// waits for it a little (at most some six seconds): it keeps repainting, and mouse, keyboard and
+// screen reader input given meanwhile is thrown away so that impatient clicks do not start the
+// program again.
 // A program that needs administrator rights is started through the shell and waited for alike.
 #include "launch_actions.h"
 
@@ -37,10 +38,13 @@ bool DiscardMessages(HWND main_window, UINT first, UINT last) {
   return true;
 }
 
-// Enter and Space click as the mouse does: impatient presses are dropped with the clicks.
+// Enter and Space click as the mouse does, and so does a screen reader's press: impatient
+// presses are dropped with the clicks.
 bool DiscardUserInput(HWND main_window) {
   return DiscardMessages(main_window, WM_MOUSEMOVE, WM_MBUTTONDBLCLK) &&
-         DiscardMessages(main_window, WM_KEYFIRST, WM_KEYLAST);
+         DiscardMessages(main_window, WM_KEYFIRST, WM_KEYLAST) &&
+         DiscardMessages(main_window, LauncherApp::kPressRegionMessage,
+                         LauncherApp::kPressRegionMessage);
 }
 
 bool RepaintMainWindow(HWND main_window) {

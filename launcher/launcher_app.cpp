@@ -6,6 +6,7 @@ LauncherApp::LauncherApp() = default;
 
 // The frame window is left to end with the process.
 LauncherApp::~LauncherApp() {
+  accessibility_.WindowDestroyed();
   if (main_window_) {
     const HWND window = main_window_;
     SetWindowLongPtrA(window, 0, 0);
@@ -48,6 +49,15 @@ void LauncherApp::ShowCurrentPage() {
   DropFocus();
   SetWindowTextA(main_window_, CurrentPage()->Caption().c_str());
   RedrawWindow(main_window_, nullptr, nullptr, RDW_INVALIDATE);
+  accessibility_.PageChanged(main_window_);
+}
+
+LRESULT LauncherApp::AnswerGetObject(WPARAM flags, LPARAM object_id) {
+  return accessibility_.AnswerGetObject(main_window_, flags, object_id);
+}
+
+void LauncherApp::MainWindowDestroyed() {
+  accessibility_.WindowDestroyed();
 }
 
 // The pointer-sized call: on the 32-bit Windows target it is SetClassLongA with GCL_HCURSOR.

@@ -9,19 +9,25 @@
 #include <string>
 #include <string_view>
 
+#include "accessibility_bridge.h"
+#include "accessible_menu.h"
 #include "focus_order.h"
+#include "page_model.h"
 
 class MenuPage;
 
 // The program's hand cursor resource.
 inline constexpr int kHandCursorResource = 102;
 
-class LauncherApp {
+class LauncherApp : public AccessibleMenu {
  public:
   static constexpr std::int32_t kMaxPages = 64;
+  // Posted to the main window to press a region from its message loop: wParam is the page
+  // index the region belongs to, lParam the region index.
+  static constexpr UINT kPressRegionMessage = WM_USER + 1;
 
   LauncherApp();
-  virtual ~LauncherApp();
+  ~LauncherApp() override;
   LauncherApp(const LauncherApp&) = delete;
   LauncherApp& operator=(const LauncherApp&) = delete;
 
@@ -52,6 +58,16 @@ class LauncherApp {
   // region, Shift+Tab, Left and Up to the previous one; Enter and Space click the focused one.
   // True for these keys, false for any other.
   bool KeyDown(WPARAM key, LPARAM flags);
+  // The posted kPressRegionMessage. A page changed meanwhile drops the press.
+  void PressPostedRegion(WPARAM page_index, LPARAM region);
+
+  // Assistive technology (accessibility_bridge.h).
+  PageModel DescribeCurrentPage() const override { return CurrentPageModel(); }
+  void RequestPress(std::int32_t region) override;
+  void FocusRegion(std::int32_t region) override { SetFocusedRegion(region); }
+  LRESULT AnswerGetObject(WPARAM flags, LPARAM object_id);
+  // WM_DESTROY of the main window.
+  void MainWindowDestroyed();
 
   // Navigation for the hot regions. A page index outside the pages is ignored.
   void NextPage();
@@ -78,10 +94,13 @@ class LauncherApp {
   RECT ClientArea() const;
 
   enum class FocusStep { kForward, kBack };
-  // The current page's regions as the keyboard goes through them.
-  FocusOrder CurrentFocusOrder() const;
+  // The current page as the keyboard goes through it and assistive technology reads it.
+  PageModel CurrentPageModel() const;
   void MoveFocus(FocusStep step);
   void ActivateFocusedRegion();
+  // The region's action, as Enter carries it out.
+  void PressRegion(std::int32_t region);
+  // Also tells assistive technology where the focus went.
   void SetFocusedRegion(std::int32_t region);
   // The focus drops with every change of the page's regions; nothing is repainted for it.
   void DropFocus() { focused_region_ = FocusOrder::kNone; }
@@ -109,4 +128,5 @@ class LauncherApp {
   // Windows hides keyboard cues until the keyboard is used, and none again after a page change
   // the mouse made, so that the page shows exactly its picture.
   std::int32_t focused_region_ = FocusOrder::kNone;
+  AccessibilityBridge accessibility_{*this};
 };

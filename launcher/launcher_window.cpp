@@ -86,6 +86,7 @@ LRESULT CALLBACK LauncherApp::WindowProcedure(HWND window, UINT message, WPARAM 
   if (!app) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_DESTROY:
+      app->MainWindowDestroyed();
       SetWindowLongPtrA(window, 0, 0);
       PostQuitMessage(0);
       return 0;
@@ -100,6 +101,11 @@ LRESULT CALLBACK LauncherApp::WindowProcedure(HWND window, UINT message, WPARAM 
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_KEYDOWN:
       return app->KeyDown(wParam, lParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
+    case WM_GETOBJECT:
+      return app->AnswerGetObject(wParam, lParam);
+    case kPressRegionMessage:
+      app->PressPostedRegion(wParam, lParam);
+      return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -26,11 +26,7 @@ bool DesktopTakesLargeLayout() {
 // The picture's checksum result is not looked at: a page whose picture fails still works.
 void BuildPage(MenuPage& page, const PageSpec& entry) {
   page.LoadPicture(entry.picture.file, entry.picture.checksum);
-  page.SetCaption(entry.caption);
-  for (const RegionSpec& region : entry.regions) {
-    page.AddHotRegion(region.x, region.y, region.width, region.height, region.action,
-                      region.parameter, region.command);
-  }
+  AddPageContent(page, entry);
 }
 
 void BuildHelpPage(MenuPage& page, const HelpPageSpec& states) {
@@ -58,6 +54,14 @@ void BuildLayout(const LayoutSpec& layout, HINSTANCE instance, HINSTANCE previou
 }
 
 }  // namespace
+
+void AddPageContent(MenuPage& page, const PageSpec& entry) {
+  page.SetCaption(entry.caption);
+  for (const RegionSpec& region : entry.regions) {
+    page.AddHotRegion(region.x, region.y, region.width, region.height, region.action,
+                      region.parameter, region.command, region.name);
+  }
+}
 
 void BuildLayoutForDesktop(HINSTANCE instance, HINSTANCE previous_instance) {
   if (DesktopTakesLargeLayout()) {

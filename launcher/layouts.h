@@ -5,6 +5,7 @@
 #include <windows.h>
 
 class MenuPage;
+struct PageSpec;
 
 // The layout follows the desktop as measured at the moment of the call: the entry builds the
 // menu with it, and each rebuild of the help page measures again.
@@ -19,3 +20,6 @@ void BuildSmallLayout(HINSTANCE instance, HINSTANCE previous_instance);
 // backup marker can be opened, else the Help ones. Also used to rebuild the page in place.
 void BuildHelpPageLarge(MenuPage& page);
 void BuildHelpPageSmall(MenuPage& page);
+
+// A page's caption and its hot regions from its table entry; the picture is not loaded.
+void AddPageContent(MenuPage& page, const PageSpec& entry);

@@ -10,7 +10,8 @@ MenuPage::~MenuPage() {
 }
 
 void MenuPage::AddHotRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                            ActionCode action, std::int32_t parameter, std::string_view command) {
+                            ActionCode action, std::int32_t parameter, std::string_view command,
+                            std::string_view name) {
   if (hot_region_count_ >= kMaxHotRegions) return;
   auto region = std::make_unique<HotRegion>();
   region->SetParameter(parameter);
@@ -18,6 +19,7 @@ void MenuPage::AddHotRegion(std::int32_t x, std::int32_t y, std::int32_t width, 
   region->SetRectangle(x, y, width, height);
   region->SetAction(action);
   region->SetCommand(command);
+  region->SetName(name);
   hot_regions_[hot_region_count_++] = std::move(region);
 }
 

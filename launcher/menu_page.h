@@ -30,9 +30,10 @@ class MenuPage {
   MenuPage& operator=(const MenuPage&) = delete;
 
   // Appends a region owned by the page. A page holds at most kMaxHotRegions; further regions
-  // are dropped rather than written past the table.
+  // are dropped rather than written past the table. `name` is what a screen reader reads for it.
   void AddHotRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                    ActionCode action, std::int32_t parameter, std::string_view command);
+                    ActionCode action, std::int32_t parameter, std::string_view command,
+                    std::string_view name);
   // Set by LauncherApp::AddPage; null while the page is being built.
   void SetOwner(LauncherApp* owner) { owner_ = owner; }
   LauncherApp* Owner() const { return owner_; }

@@ -17,6 +17,9 @@ struct RegionSpec {
   ActionCode action;
   std::int32_t parameter;
   const char* command;
+  // What assistive technology calls the button: a few words that say what it does, written
+  // from what its picture shows ("Next page").
+  const char* name;
 };
 
 struct PictureSpec {

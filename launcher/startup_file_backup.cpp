@@ -151,4 +151,5 @@ void LauncherApp::RebuildCurrentPageAsHelpPage() {
   BuildHelpPageForDesktop(*page);
   ReplacePage(current_page_, page);
   RedrawWindow(main_window_, nullptr, nullptr, RDW_INVALIDATE);
+  accessibility_.PageChanged(main_window_);
 }

@@ -53,7 +53,10 @@ check_gui_program() {
   grep -q 'file format pei-i386' <<<"$headers" || fail "not a 32-bit Windows executable"
   grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "not a GUI program (missing -mwindows?)"
 
-  system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll advapi32.dll msvcrt.dll "
+  # ole32, oleaut32 and oleacc carry Active Accessibility, through which the menu's buttons
+  # reach screen readers; every Windows the disc runs on has them.
+  system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll advapi32.dll msvcrt.dll"
+  system_dlls+=" ole32.dll oleaut32.dll oleacc.dll "
   imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
   [ -n "$imports" ] || fail "no import table found"
   for dll in $imports; do

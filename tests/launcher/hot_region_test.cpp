@@ -127,7 +127,7 @@ TEST(MenuPageTest, CaptionIsEmptyUntilSetAndAfterClearing) {
   MenuPage page;
   EXPECT_EQ(page.Caption(), "");
   page.SetCaption("Help");
-  page.AddHotRegion(1, 2, 3, 4, ActionCode::GoToPage, 1, "");
+  page.AddHotRegion(1, 2, 3, 4, ActionCode::GoToPage, 1, "", "Help");
   EXPECT_EQ(page.Caption(), "Help");
   page.ClearPage();
   EXPECT_EQ(page.Caption(), "");
@@ -137,7 +137,7 @@ TEST(MenuPageTest, CaptionIsEmptyUntilSetAndAfterClearing) {
 TEST(MenuPageTest, RegionsBeyondTheCapacityAreDropped) {
   MenuPage page;
   for (int i = 0; i < MenuPage::kMaxHotRegions + 3; ++i) {
-    page.AddHotRegion(i, 0, 10, 10, ActionCode::NextPage, 0, "");
+    page.AddHotRegion(i, 0, 10, 10, ActionCode::NextPage, 0, "", "Next page");
   }
   EXPECT_EQ(page.HotRegionCount(), MenuPage::kMaxHotRegions);
   EXPECT_EQ(page.HotRegionAt(MenuPage::kMaxHotRegions - 1).Parameter(), 0);
@@ -177,8 +177,8 @@ TEST(OverlappingRegionsTest, TheLaterRegionIsAskedFirstAndOnlyAHandledClickStops
       pages.back()->SetCaption(caption);
       app.AddPage(pages.back().get());
     }
-    pages[0]->AddHotRegion(100, 100, 200, 200, ActionCode::GoToPage, 2, "");
-    pages[0]->AddHotRegion(150, 150, 200, 200, c.later, 0, "manual.pdf");
+    pages[0]->AddHotRegion(100, 100, 200, 200, ActionCode::GoToPage, 2, "", "Farewell");
+    pages[0]->AddHotRegion(150, 150, 200, 200, c.later, 0, "manual.pdf", "Later");
 
     std::string title;
     std::string cursor;

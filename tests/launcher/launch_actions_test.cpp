@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "elevated_start.h"
+#include "launcher_app.h"
 #include "menu_run.h"
 
 namespace {
@@ -228,6 +229,22 @@ TEST_F(LaunchActionsTest, EnterWaitsForTheProgramAndLosesTheKeysPressedMeanwhile
 
   EXPECT_EQ(started_by_then, Started("acrobat\\ar40eng.exe"));
   EXPECT_EQ(ActionLog(), Started("acrobat\\ar40eng.exe") + Started("setup.exe"));
+}
+
+// A screen reader's press is the user's too: asked for while the started program runs, it is
+// lost as clicks and keys are. Kept, this one would start the product's setup as soon as the
+// menu had moved on to the install page.
+TEST_F(LaunchActionsTest, APressAskedForWhileTheProgramRunsIsLost) {
+  const auto post_press = [this](WPARAM page, LPARAM region) {
+    PostMessageA(run_.MainWindow().value().handle, LauncherApp::kPressRegionMessage, page,
+                 region);
+  };
+  run_.desktop().WhileWaiting([&] { post_press(1, 0); });  // setup, on the install page
+  run_.Then([&] { post_press(0, 0); });                     // the reader's installer
+  run_.Then([] {});  // the menu has come back to the user
+  run_.Start();
+
+  EXPECT_EQ(ActionLog(), Started("acrobat\\ar40eng.exe"));
 }
 
 // A button that hands a document or folder to the shell: the request, the wait cursor until the

@@ -71,6 +71,8 @@ typedef struct tagCREATESTRUCTA {
 #define WM_ENDSESSION 0x0016
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETCURSOR 0x0020
+// Assistive technology's request for a window's accessible object; nothing sends it here.
+#define WM_GETOBJECT 0x003D
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
