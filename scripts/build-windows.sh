@@ -84,29 +84,29 @@ for exe in "$checked_dir/disc/setup.exe" "$checked_dir/disc/acrobat/ar40eng.exe"
     fail "does not carry resources/windows_program.manifest (resource type 24, id 1)"
 done
 
+# An aligned vector move on a stack slot would fault wherever the stack is not aligned as it
+# wants: usage: check_no_aligned_stack_moves OBJDUMP LIBRARY STACK_REGISTERS_PATTERN
+check_no_aligned_stack_moves() {
+  local objdump=$1 library=$2 registers=$3 aligned_moves
+  aligned_moves=$("$objdump" -d "$library" |
+                  { grep -E "v?mov(dqa|aps|apd)[^(]*\\(%$registers" || true; }) ||
+    fail "objdump cannot disassemble $library"
+  if [ -n "$aligned_moves" ]; then
+    echo "$aligned_moves" >&2
+    fail "$library holds aligned vector moves on the stack"
+  fi
+}
+
 # The vector paths run on stacks that Windows aligns to 4 bytes only. GCC realigns the frames
-# that hold 32-byte values and moves them with unaligned instructions; an aligned move on a
-# stack slot would fault wherever the realignment is missing.
-library=$checked_dir/imaging/liblumarc_imaging.a
-aligned_moves=$(i686-w64-mingw32-objdump -d "$library" |
-                { grep -E 'v?mov(dqa|aps|apd)[^(]*\(%e[sb]p' || true; }) ||
-  fail "objdump cannot disassemble $library"
-if [ -n "$aligned_moves" ]; then
-  echo "$aligned_moves" >&2
-  fail "$library holds aligned vector moves on the stack"
-fi
+# that hold 32-byte values and moves them with unaligned instructions.
+check_no_aligned_stack_moves i686-w64-mingw32-objdump "$checked_dir/imaging/liblumarc_imaging.a" \
+  'e[sb]p'
 
 if [ "$preset" = windows64-tests ]; then
   cmake --preset windows64-tests -B "$build_dir"
   cmake --build "$build_dir" --parallel "$(nproc)"
   # The same guard for the x86-64 tests' library, whose stacks are 16-byte aligned while AVX
   # values want 32: its toolchain file has every aligned move assembled as an unaligned one.
-  library=$build_dir/imaging/liblumarc_imaging.a
-  aligned_moves=$(x86_64-w64-mingw32-objdump -d "$library" |
-                  { grep -E 'v?mov(dqa|aps|apd)[^(]*\(%r[sb]p' || true; }) ||
-    fail "objdump cannot disassemble $library"
-  if [ -n "$aligned_moves" ]; then
-    echo "$aligned_moves" >&2
-    fail "$library holds aligned vector moves on the stack"
-  fi
+  check_no_aligned_stack_moves x86_64-w64-mingw32-objdump \
+    "$build_dir/imaging/liblumarc_imaging.a" 'r[sb]p'
 fi

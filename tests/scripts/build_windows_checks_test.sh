@@ -2,7 +2,8 @@
 # scripts/build-windows.sh's checks of what it built fail when objdump cannot read it, instead of
 # finding nothing wrong in an empty listing. The build and the binutils are stand-ins, so that
 # nothing is built: cmake does nothing, objdump, windres and wrestool describe sound programs unless
-# OBJDUMP_FAILS names the option (-p or -d) at which objdump fails.
+# OBJDUMP_FAILS names the option (-p or -d) at which objdump fails, or is "aligned" for a library
+# that holds an aligned vector move on a stack slot.
 # Usage: tests/scripts/build_windows_checks_test.sh
 set -euo pipefail
 script="$(cd "$(dirname "$0")/../../scripts" && pwd)/build-windows.sh"
@@ -18,7 +19,8 @@ if [ "$1" = "$OBJDUMP_FAILS" ]; then echo "objdump: $2: file format not recogniz
 case $1 in
   -p) printf '%s:     file format pei-i386\n' "$2"
       printf 'Subsystem\t\t00000002\t(Windows GUI)\n\tDLL Name: KERNEL32.dll\n' ;;
-  -d) printf '   0:\tc5 fc 11 04 24\tvmovups %%ymm0,(%%esp)\n' ;;
+  -d) printf '   0:\tc5 fc 11 04 24\tvmovups %%ymm0,(%%esp)\n'
+      [ "$OBJDUMP_FAILS" != aligned ] || printf '   5:\tc5 fc 29 04 24\tvmovaps %%ymm0,(%%esp)\n' ;;
 esac
 STAND_IN
 cat >"$stand_ins/i686-w64-mingw32-windres" <<'STAND_IN'
@@ -35,6 +37,7 @@ cases=(
   "none 0 "
   "-p   1 objdump cannot read its headers"
   "-d   1 objdump cannot disassemble"
+  "aligned 1 holds aligned vector moves on the stack"
 )
 for case in "${cases[@]}"; do
   read -r fails_at expected message <<<"$case"
