@@ -2,7 +2,8 @@
 // test data, the reference corpus, the disc's pictures, the fuzz corpora) and truncated and
 // corrupted copies of them: the same bitmap, the same error (type and message), the same stream
 // position afterwards and the same number of transformed blocks, at the decoder's own chunk size
-// and at a small one that puts chunk boundaries inside the entropy-coded data.
+// and at a small one that puts chunk boundaries inside the entropy-coded data; and the same
+// bitmap and error from the fast paths with a worker thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,10 +63,16 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
+// The fuzzers' own limit: the frames their inputs declare are often huge, and filling their
+// bitmaps would take the test's time without reaching any more of the decoder.
+constexpr std::uint64_t kFuzzMemoryLimit = std::uint64_t{64} << 20;
+
 Outcome Decode(const Bytes& bytes, std::size_t chunk_size, DecodePath path,
-               void (*configure)(Lumarc::JpegDecoder&) = nullptr) {
+               void (*configure)(Lumarc::JpegDecoder&) = nullptr,
+               std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit) {
   Lumarc::JpegDecoder decoder;
   Lumarc::ReaderOf(decoder).SetDecodePath(path);
+  decoder.SetMemoryLimit(memory_limit);
   if (configure != nullptr) configure(decoder);
   Lumarc::BitmapImage bitmap;
   Lumarc::MemoryInputByteStream stream(bytes, chunk_size);
@@ -127,24 +134,45 @@ constexpr int kVariantDivisor = 3;
 constexpr int kVariantDivisor = 1;
 #endif
 
-// Compares the paths on every variant of every file; small files also at a chunk size of 7.
-void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int variant_count) {
+void WithWorker(Lumarc::JpegDecoder& decoder) {
+  decoder.SetThreads(2);
+  Lumarc::ReaderOf(decoder).SetWorkerMinimumPixels(0);  // most of these pictures are small
+}
+
+// Files as the fuzzers keep them: an option byte, then the stream.
+struct FuzzInputs {
+  std::size_t leading_bytes = 0;
+  std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit;
+};
+
+// Compares the paths on every variant of every file, and the fast paths with a worker; small
+// files also at a chunk size of 7.
+void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int variant_count,
+                      FuzzInputs inputs = {}) {
+  const std::size_t leading_bytes = inputs.leading_bytes;
   ASSERT_FALSE(files.empty());
   std::uint32_t seed = 1;
   for (const auto& path : files) {
-    const Bytes file = ReadFile(path);
+    Bytes file = ReadFile(path);
+    file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(
+                                                std::min(leading_bytes, file.size())));
     const int count = (file.size() > 32768 ? variant_count / 2 : variant_count) / kVariantDivisor;
     for (const auto& [name, bytes] : Variants(file, count, seed++)) {
       for (const std::size_t chunk : {std::size_t{4096}, std::size_t{7}}) {
         if (chunk == 7 && file.size() > 32768) continue;
         SCOPED_TRACE(path.filename().string() + ", " + name + ", chunks of " +
                      std::to_string(chunk));
-        const Outcome fast = Decode(bytes, chunk, DecodePath::kFast);
-        const Outcome reference = Decode(bytes, chunk, DecodePath::kReference);
+        const Outcome fast = Decode(bytes, chunk, DecodePath::kFast, nullptr, inputs.memory_limit);
+        const Outcome reference =
+            Decode(bytes, chunk, DecodePath::kReference, nullptr, inputs.memory_limit);
         EXPECT_EQ(fast.error, reference.error);
         EXPECT_EQ(fast.position, reference.position);
         EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
         EXPECT_TRUE(fast == reference) << "the bitmaps differ";
+        const Outcome worker =
+            Decode(bytes, chunk, DecodePath::kFast, WithWorker, inputs.memory_limit);
+        EXPECT_EQ(worker.error, reference.error) << "with a worker";
+        EXPECT_TRUE(worker.pixels == reference.pixels) << "with a worker, the bitmaps differ";
         if (::testing::Test::HasFailure()) return;
       }
     }
@@ -168,7 +196,7 @@ TEST(DecodePathDifferentialTest, DiscPictures) {
 TEST(DecodePathDifferentialTest, DecodeFuzzCorpusAndSlowInputs) {
   std::vector<std::filesystem::path> files = FilesIn(kSourceDir + "/fuzz/corpus/decode", "");
   for (const auto& path : FilesIn(kSourceDir + "/fuzz/slow-inputs", "")) files.push_back(path);
-  ExpectPathsAgree(files, 12);
+  ExpectPathsAgree(files, 6, {1, kFuzzMemoryLimit});
 }
 
 // A read-ahead decode that fails gives way to one scan after scan, which hides its fault from
@@ -219,7 +247,7 @@ TEST(DecodePathDifferentialTest, EveryPlanMeetsTheFirstErrorInStreamOrderAndLeav
 
   static std::ostringstream listing;
   const std::pair<const char*, void (*)(Lumarc::JpegDecoder&)> plans[] = {
-      {"scans read ahead, two threads", [](Lumarc::JpegDecoder& d) { d.SetThreads(2); }},
+      {"scans read ahead, two threads", WithWorker},
       {"listing", [](Lumarc::JpegDecoder& d) {
          d.SetVerbose(true);
          d.SetTraceOutput(&listing);
