@@ -1,5 +1,5 @@
 // Writes the bitmap straight from the components' blocks, one image row at a time. The pixels
-// are exactly those of Upsample followed by ConvertGrayscale or ConvertYCbCr, but no
+// are exactly those of Upsample followed by ConvertGrayscale, ConvertYCbCr or ConvertRgb, but no
 // full-resolution plane is made (for a 4000 x 3000 colour picture that is 36 MB), each
 // chrominance sample's colour terms are computed once rather than once per pixel it covers,
 // and every byte of the bitmap is written once. The usual layouts (full-resolution luminance,
@@ -242,6 +242,41 @@ bool ConvertYCbCrFromBlocks(const ImageComponent& y, const ImageComponent& cb,
     ConvertRow(luma, terms, chroma_factor, width, bitmap.PictureRow(i));
   }
   return true;
+}
+
+// Red, green and blue need no arithmetic, only interleaving in the bitmap's blue, green, red
+// order; any sampling goes through one row of samples per component.
+bool ConvertRgbFromBlocks(const ImageComponent& red, const ImageComponent& green,
+                          const ImageComponent& blue, BitmapImage& bitmap, RowRange rows) {
+  if (!BlocksCover(red, bitmap) || !BlocksCover(green, bitmap) || !BlocksCover(blue, bitmap)) {
+    return false;
+  }
+  const std::uint32_t row_length = red.PlaneRowLength();
+  if (green.PlaneRowLength() != row_length || blue.PlaneRowLength() != row_length) return false;
+  rows.end = std::min(rows.end, bitmap.Height());
+  const std::uint32_t width = bitmap.Width();
+  SourceRow reds(red, width);
+  SourceRow greens(green, width);
+  SourceRow blues(blue, width);
+  for (std::uint32_t i = rows.first; i < rows.end; ++i) {
+    reds.Read(i);
+    greens.Read(i);
+    blues.Read(i);
+    std::uint8_t* out = bitmap.PictureRow(i);
+    for (std::uint32_t j = 0; j < width; ++j) {
+      out[3 * j] = blues.Samples()[j / blues.Factor()];
+      out[3 * j + 1] = greens.Samples()[j / greens.Factor()];
+      out[3 * j + 2] = reds.Samples()[j / reds.Factor()];
+    }
+  }
+  return true;
+}
+
+bool ConvertColorFromBlocks(ColorSpace space, const ImageComponent& first,
+                            const ImageComponent& second, const ImageComponent& third,
+                            BitmapImage& bitmap, RowRange rows) {
+  if (space == ColorSpace::kRgb) return ConvertRgbFromBlocks(first, second, third, bitmap, rows);
+  return ConvertYCbCrFromBlocks(first, second, third, bitmap, rows);
 }
 
 }  // namespace Lumarc
