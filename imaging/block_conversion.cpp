@@ -104,6 +104,19 @@ void ExpandToFullResolution(const SourceRow& row, std::uint32_t width, std::uint
   for (std::uint32_t j = 0; j < width; ++j) out[j] = row.Samples()[j / row.Factor()];
 }
 
+// The width samples of a row at full resolution, each source sample repeated by its factor.
+void RepeatSamples(const SourceRow& row, std::uint32_t width, std::uint8_t* out) {
+  const std::uint32_t factor = row.Factor();
+  if (factor == 1) {
+    std::memcpy(out, row.Samples(), width);
+    return;
+  }
+  std::uint32_t j = 0;
+  for (std::uint32_t x = 0; j < width; ++x) {
+    for (std::uint32_t k = 0; k < factor && j < width; ++k) out[j++] = row.Samples()[x];
+  }
+}
+
 // Without repeats, each block's sample row goes straight into the bitmap row.
 void CopyBlockRows(const ImageComponent& component, BitmapImage& bitmap, RowRange rows) {
   const std::uint32_t width = bitmap.Width();
@@ -245,7 +258,8 @@ bool ConvertYCbCrFromBlocks(const ImageComponent& y, const ImageComponent& cb,
 }
 
 // Red, green and blue need no arithmetic, only interleaving in the bitmap's blue, green, red
-// order; any sampling goes through one row of samples per component.
+// order. Each component's row is brought to full resolution once per source row, by repeating
+// its samples: a division per pixel would cost more than the rest of the conversion.
 bool ConvertRgbFromBlocks(const ImageComponent& red, const ImageComponent& green,
                           const ImageComponent& blue, BitmapImage& bitmap, RowRange rows) {
   if (!BlocksCover(red, bitmap) || !BlocksCover(green, bitmap) || !BlocksCover(blue, bitmap)) {
@@ -255,18 +269,21 @@ bool ConvertRgbFromBlocks(const ImageComponent& red, const ImageComponent& green
   if (green.PlaneRowLength() != row_length || blue.PlaneRowLength() != row_length) return false;
   rows.end = std::min(rows.end, bitmap.Height());
   const std::uint32_t width = bitmap.Width();
-  SourceRow reds(red, width);
-  SourceRow greens(green, width);
-  SourceRow blues(blue, width);
+  std::array<SourceRow, 3> sources = {SourceRow(blue, width), SourceRow(green, width),
+                                      SourceRow(red, width)};
+  std::vector<std::uint8_t> full(std::size_t{3} * width);  // blue, green, red rows
   for (std::uint32_t i = rows.first; i < rows.end; ++i) {
-    reds.Read(i);
-    greens.Read(i);
-    blues.Read(i);
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+      if (sources[c].Read(i)) RepeatSamples(sources[c], width, &full[c * width]);
+    }
+    const std::uint8_t* blues = &full[0];
+    const std::uint8_t* greens = &full[width];
+    const std::uint8_t* reds = &full[std::size_t{2} * width];
     std::uint8_t* out = bitmap.PictureRow(i);
     for (std::uint32_t j = 0; j < width; ++j) {
-      out[3 * j] = blues.Samples()[j / blues.Factor()];
-      out[3 * j + 1] = greens.Samples()[j / greens.Factor()];
-      out[3 * j + 2] = reds.Samples()[j / reds.Factor()];
+      out[3 * j] = blues[j];
+      out[3 * j + 1] = greens[j];
+      out[3 * j + 2] = reds[j];
     }
   }
   return true;
