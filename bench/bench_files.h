@@ -5,9 +5,11 @@
 #include <vector>
 
 // The pictures the benchmarks decode, read into memory once: the generated files (bench.txt
-// order) followed by the sample disc's page pictures.
+// order), the photographs where they have been fetched (photographs.txt order) and the sample
+// disc's page pictures.
 struct BenchFile {
-  std::string name;  // without folder or extension, e.g. "baseline_420_800x600" or "disc_1"
+  // Without folder or extension: "baseline_420_800x600", "wallpaper_FallenLeaf", "disc_1".
+  std::string name;
   std::string path;
   std::vector<std::uint8_t> bytes;
 };

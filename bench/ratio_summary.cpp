@@ -39,6 +39,15 @@ double Of(const RatioSummaryReporter::Times& times, Measure measure) {
   return measure == Measure::kCpu ? times.cpu : times.wall;
 }
 
+// Benchmark groups of the fetched photographs (bench/fetch-photographs.sh).
+constexpr char kPhotographGroups[] = "decode/wallpaper_";
+
+// Of sorted values.
+double Median(const std::vector<double>& sorted) {
+  const std::size_t half = sorted.size() / 2;
+  return sorted.size() % 2 != 0 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+}
+
 const char* NameOf(Measure measure) {
   return measure == Measure::kCpu ? "CPU" : "wall";
 }
@@ -107,6 +116,35 @@ void RatioSummaryReporter::PrintComparison(std::ostream& out, const Comparison& 
                   ? ""
                   : Format("%.2f", Of(ours, column.measure) / Of(other->second, column.measure)))
           << " |";
+    }
+    out << "\n";
+  }
+  PrintPhotographSummary(out, comparison);
+}
+
+// The photographs' ratios gathered: the median and the worst picture of each column.
+void RatioSummaryReporter::PrintPhotographSummary(std::ostream& out,
+                                                  const Comparison& comparison) const {
+  std::vector<std::vector<double>> ratios(comparison.columns.size());
+  for (const std::string& group : group_order) {
+    if (group.rfind(kPhotographGroups, 0) != 0) continue;
+    const auto* times = TimesOf(group);
+    if (times == nullptr || times->count(comparison.ours) == 0) continue;
+    const Times& ours = times->at(comparison.ours);
+    for (std::size_t i = 0; i < comparison.columns.size(); ++i) {
+      const Column& column = comparison.columns[i];
+      const auto other = times->find(column.decoder);
+      if (other == times->end()) continue;
+      ratios[i].push_back(Of(ours, column.measure) / Of(other->second, column.measure));
+    }
+  }
+  if (std::all_of(ratios.begin(), ratios.end(), [](const auto& r) { return r.empty(); })) return;
+  for (const bool worst : {false, true}) {
+    out << "| photographs, " << (worst ? "worst" : "median") << " | | |";
+    for (std::vector<double>& column : ratios) {
+      std::sort(column.begin(), column.end());
+      const double value = column.empty() ? 0 : worst ? column.back() : Median(column);
+      out << " " << (column.empty() ? "" : Format("%.2f", value)) << " |";
     }
     out << "\n";
   }

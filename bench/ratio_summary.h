@@ -11,7 +11,8 @@
 // with a second thread where that is measured. Benchmarks are named GROUP/DECODER
 // ("decode/FILE/ours"); with --benchmark_repetitions the medians are compared, otherwise the
 // single runs. Times are the process's CPU time (every thread's) and the wall-clock time.
-// Counters of the peak_memory/FILE benchmarks are tabled too.
+// Where photographs were decoded, each table ends with their median and worst ratio. Counters of
+// the peak_memory/FILE benchmarks are tabled too.
 class RatioSummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -37,6 +38,7 @@ class RatioSummaryReporter : public benchmark::ConsoleReporter {
  private:
   const std::map<std::string, Times>* TimesOf(const std::string& group) const;
   void PrintComparison(std::ostream& out, const Comparison& comparison) const;
+  void PrintPhotographSummary(std::ostream& out, const Comparison& comparison) const;
   void PrintMemory(std::ostream& out) const;
 
   // group -> decoder -> times

@@ -19,15 +19,17 @@ BitmapContents ContentsOf(const Lumarc::BitmapImage& bitmap) {
   return contents;
 }
 
-DecodeOutcome DecodeForFuzzing(std::span<const std::uint8_t> image, bool verbose, bool strict,
+DecodeOutcome DecodeForFuzzing(std::span<const std::uint8_t> image, const FuzzOptions& options,
                                Lumarc::DecodePath path) {
   Lumarc::MemoryInputByteStream stream(image);
   Lumarc::BitmapImage bitmap;
   Lumarc::JpegDecoder decoder;
   Lumarc::ReaderOf(decoder).SetDecodePath(path);
   std::ostringstream listing;
-  if (verbose) decoder.SetTraceOutput(&listing);
-  decoder.SetStrictJfif(strict);
+  if (options.verbose) decoder.SetTraceOutput(&listing);
+  decoder.SetStrictJfif(options.strict);
+  decoder.SetAcceptStreamsWithoutJfif(options.without_jfif);
+  decoder.SetScanLimit(options.scan_limit);
   decoder.SetMemoryLimit(kFuzzMemoryLimit);
   DecodeOutcome outcome;
   try {

@@ -39,7 +39,15 @@ struct DecodeOutcome {
   bool operator==(const DecodeOutcome&) const = default;
 };
 
+// The decoder options a fuzz input picks, besides the decode path.
+struct FuzzOptions {
+  bool verbose = false;
+  bool strict = false;
+  bool without_jfif = false;     // SetAcceptStreamsWithoutJfif
+  std::uint32_t scan_limit = 0;  // SetScanLimit
+};
+
 // One JpegDecoder::ReadImage from memory on the decode path selected now, under the fuzzing
 // memory limit.
-DecodeOutcome DecodeForFuzzing(std::span<const std::uint8_t> image, bool verbose, bool strict,
+DecodeOutcome DecodeForFuzzing(std::span<const std::uint8_t> image, const FuzzOptions& options,
                                Lumarc::DecodePath path = Lumarc::DecodePath::kFast);

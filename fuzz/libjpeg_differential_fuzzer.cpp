@@ -260,7 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool strict = (data[0] & 2) != 0;
   const std::span<const std::uint8_t> image(data + 1, size - 1);
 
-  const DecodeOutcome ours = DecodeForFuzzing(image, false, strict);
+  FuzzOptions options;
+  options.strict = strict;
+  const DecodeOutcome ours = DecodeForFuzzing(image, options);
   const LibjpegCoefficients libjpeg = DecodeWithLibjpeg(image);
   if (!libjpeg.clean) return 0;
   if (!ours.error.empty()) {

@@ -26,7 +26,7 @@ void JpegReader::TransferToBitmap() {
     ConvertGrayscale(components[component_ids[0]], *current_image);
     NoteRowsWritten({});
   } else if (component_count == 3) {
-    ConvertYCbCr(components[component_ids[0]], components[component_ids[1]],
+    ConvertColor(color_space, components[component_ids[0]], components[component_ids[1]],
                  components[component_ids[2]], *current_image);
     NoteRowsWritten({});
   }
@@ -62,8 +62,9 @@ bool JpegReader::ConvertRows(RowRange rows) {
   if (component_count == 1) {
     written = ConvertGrayscaleFromBlocks(components[component_ids[0]], *current_image, rows);
   } else if (component_count == 3) {
-    written = ConvertYCbCrFromBlocks(components[component_ids[0]], components[component_ids[1]],
-                                     components[component_ids[2]], *current_image, rows);
+    written = ConvertColorFromBlocks(color_space, components[component_ids[0]],
+                                     components[component_ids[1]], components[component_ids[2]],
+                                     *current_image, rows);
   }
   if (written) NoteRowsWritten(rows);
   return written;

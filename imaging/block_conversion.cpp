@@ -1,5 +1,5 @@
 // Writes the bitmap straight from the components' blocks, one image row at a time. The pixels
-// are exactly those of Upsample followed by ConvertGrayscale or ConvertYCbCr, but no
+// are exactly those of Upsample followed by ConvertGrayscale, ConvertYCbCr or ConvertRgb, but no
 // full-resolution plane is made (for a 4000 x 3000 colour picture that is 36 MB), each
 // chrominance sample's colour terms are computed once rather than once per pixel it covers,
 // and every byte of the bitmap is written once. The usual layouts (full-resolution luminance,
@@ -102,6 +102,19 @@ void ConvertRow(const SourceRow& luma, const ChromaTerms& terms, std::uint32_t c
 // samples pair up pixel by pixel.
 void ExpandToFullResolution(const SourceRow& row, std::uint32_t width, std::uint8_t* out) {
   for (std::uint32_t j = 0; j < width; ++j) out[j] = row.Samples()[j / row.Factor()];
+}
+
+// The width samples of a row at full resolution, each source sample repeated by its factor.
+void RepeatSamples(const SourceRow& row, std::uint32_t width, std::uint8_t* out) {
+  const std::uint32_t factor = row.Factor();
+  if (factor == 1) {
+    std::memcpy(out, row.Samples(), width);
+    return;
+  }
+  std::uint32_t j = 0;
+  for (std::uint32_t x = 0; j < width; ++x) {
+    for (std::uint32_t k = 0; k < factor && j < width; ++k) out[j++] = row.Samples()[x];
+  }
 }
 
 // Without repeats, each block's sample row goes straight into the bitmap row.
@@ -242,6 +255,45 @@ bool ConvertYCbCrFromBlocks(const ImageComponent& y, const ImageComponent& cb,
     ConvertRow(luma, terms, chroma_factor, width, bitmap.PictureRow(i));
   }
   return true;
+}
+
+// Red, green and blue need no arithmetic, only interleaving in the bitmap's blue, green, red
+// order. Each component's row is brought to full resolution once per source row, by repeating
+// its samples: a division per pixel would cost more than the rest of the conversion.
+bool ConvertRgbFromBlocks(const ImageComponent& red, const ImageComponent& green,
+                          const ImageComponent& blue, BitmapImage& bitmap, RowRange rows) {
+  if (!BlocksCover(red, bitmap) || !BlocksCover(green, bitmap) || !BlocksCover(blue, bitmap)) {
+    return false;
+  }
+  const std::uint32_t row_length = red.PlaneRowLength();
+  if (green.PlaneRowLength() != row_length || blue.PlaneRowLength() != row_length) return false;
+  rows.end = std::min(rows.end, bitmap.Height());
+  const std::uint32_t width = bitmap.Width();
+  std::array<SourceRow, 3> sources = {SourceRow(blue, width), SourceRow(green, width),
+                                      SourceRow(red, width)};
+  std::vector<std::uint8_t> full(std::size_t{3} * width);  // blue, green, red rows
+  for (std::uint32_t i = rows.first; i < rows.end; ++i) {
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+      if (sources[c].Read(i)) RepeatSamples(sources[c], width, &full[c * width]);
+    }
+    const std::uint8_t* blues = &full[0];
+    const std::uint8_t* greens = &full[width];
+    const std::uint8_t* reds = &full[std::size_t{2} * width];
+    std::uint8_t* out = bitmap.PictureRow(i);
+    for (std::uint32_t j = 0; j < width; ++j) {
+      out[3 * j] = blues[j];
+      out[3 * j + 1] = greens[j];
+      out[3 * j + 2] = reds[j];
+    }
+  }
+  return true;
+}
+
+bool ConvertColorFromBlocks(ColorSpace space, const ImageComponent& first,
+                            const ImageComponent& second, const ImageComponent& third,
+                            BitmapImage& bitmap, RowRange rows) {
+  if (space == ColorSpace::kRgb) return ConvertRgbFromBlocks(first, second, third, bitmap, rows);
+  return ConvertYCbCrFromBlocks(first, second, third, bitmap, rows);
 }
 
 }  // namespace Lumarc

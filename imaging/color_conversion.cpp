@@ -1,5 +1,6 @@
-// Copies the sample planes of the components into the bitmap: directly for greyscale, through
-// the JFIF YCbCr to RGB conversion for colour. Image row i (0 = top) is stored row height-1-i.
+// Copies the sample planes of the components into the bitmap: directly for greyscale and for
+// red, green and blue components, through the JFIF YCbCr to RGB conversion for the others. Image
+// row i (0 = top) is stored row height-1-i.
 #include "lumarc/bitmap_image.h"
 #include "lumarc/color_tables.h"
 #include "lumarc/image_component.h"
@@ -49,6 +50,34 @@ void ConvertYCbCr(const ImageComponent& y, const ImageComponent& cb, const Image
       out[3 * j + 2] = Clamp(luma + kRedFromCr[crs[j]]);
     }
   }
+}
+
+// The bitmap stores blue, green, red: the components go in reverse frame order.
+void ConvertRgb(const ImageComponent& red, const ImageComponent& green, const ImageComponent& blue,
+                BitmapImage& bitmap) {
+  if (!PlaneCovers(red, bitmap) || !PlaneCovers(green, bitmap) || !PlaneCovers(blue, bitmap)) {
+    return;
+  }
+  const std::uint32_t row_length = red.PlaneRowLength();
+  if (green.PlaneRowLength() != row_length || blue.PlaneRowLength() != row_length) return;
+  for (std::uint32_t i = 0; i < bitmap.Height(); ++i) {
+    const std::size_t first = std::size_t{i} * row_length;
+    const std::uint8_t* reds = red.UpsampledSamples() + first;
+    const std::uint8_t* greens = green.UpsampledSamples() + first;
+    const std::uint8_t* blues = blue.UpsampledSamples() + first;
+    std::uint8_t* out = bitmap.PictureRow(i);
+    for (std::uint32_t j = 0; j < bitmap.Width(); ++j) {
+      out[3 * j] = blues[j];
+      out[3 * j + 1] = greens[j];
+      out[3 * j + 2] = reds[j];
+    }
+  }
+}
+
+void ConvertColor(ColorSpace space, const ImageComponent& first, const ImageComponent& second,
+                  const ImageComponent& third, BitmapImage& bitmap) {
+  if (space == ColorSpace::kRgb) return ConvertRgb(first, second, third, bitmap);
+  ConvertYCbCr(first, second, third, bitmap);
 }
 
 }  // namespace Lumarc

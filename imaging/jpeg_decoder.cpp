@@ -77,6 +77,14 @@ void JpegDecoder::SetStrictJfif(bool on) {
   reader->SetStrictJfif(on);
 }
 
+void JpegDecoder::SetAcceptStreamsWithoutJfif(bool on) {
+  reader->SetAcceptStreamsWithoutJfif(on);
+}
+
+void JpegDecoder::SetScanLimit(std::uint32_t scans) {
+  reader->SetScanLimit(scans);
+}
+
 void JpegDecoder::SetProgressCallback(ProgressCallback callback, void* data) {
   reader->SetProgressCallback(callback, data);
 }

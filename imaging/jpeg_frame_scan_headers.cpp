@@ -144,6 +144,11 @@ void JpegReader::ReadScanHeader(InputByteStream& stream) {
     return;
   }
   if (!frame_found) throw JpegBadStream(message::kScanBeforeFrame);
+  // Scans read ahead meet this before decoding any scan: they read the image again scan after
+  // scan, which decodes the scans before the limit and keeps them in the bitmap.
+  if (scan_limit != 0 && static_cast<std::uint32_t>(current_scan) >= scan_limit) {
+    throw JpegError(message::kTooManyScans);
+  }
   const std::uint32_t length = stream.ReadWord();  // only listed, never tested
   trace.ScanHeading(length);
   const std::uint32_t count = stream.ReadByte();
@@ -158,7 +163,10 @@ void JpegReader::ReadScanHeader(InputByteStream& stream) {
   const std::uint32_t al = approximation & 0x0F;
   trace.ScanParameters(ss, se, ah, al);
   trace.SegmentEnd();
-  if (current_scan == 0) SetReadPlan(stream);
+  if (current_scan == 0) {
+    color_space = DecideColorSpace(color_markers, {component_ids.data(), component_count});
+    SetReadPlan(stream);
+  }
   PrepareScanComponents(ss, ChooseSampleStorage());
   ++current_scan;
   bitmap_complete = false;  // this scan may change blocks the bitmap was converted from

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
@@ -61,6 +62,10 @@ void JpegReader::ReadJfifHeader(InputByteStream& stream) {
   if (stream.ReadByte() != 0xFF || stream.ReadByte() != 0xD8) {
     throw JpegBadStream(message::kMissingSoiMarker);
   }
+  color_markers = {};
+  // Camera files open with an Exif segment, and may have no JFIF segment at all: the marker loop
+  // reads whatever follows, a JFIF segment among the rest.
+  if (jfif_optional) return trace.StartOfImage();
   if (stream.ReadByte() != 0xFF || stream.ReadByte() != 0xE0) {
     throw JpegBadStream(message::kMissingJfifApp0Marker);
   }
@@ -72,6 +77,7 @@ void JpegReader::ReadJfifHeader(InputByteStream& stream) {
   const JfifHeader header{
       BigEndian(&block[0]),  block[7],  block[8], block[9], BigEndian(&block[10]),
       BigEndian(&block[12]), block[14], block[15]};
+  color_markers.jfif = true;
   trace.JfifHeader(header);
   // The thumbnail, and anything else in the segment, is skipped by the length alone.
   if (header.length > block.size()) SkipBytes(stream, header.length - block.size());
@@ -127,19 +133,34 @@ void JpegReader::ProcessMarker(InputByteStream& stream) {
   }
 }
 
-// Nothing of the segment is kept; its identifier (the payload up to its first 0 byte) only
-// serves the listing. A segment of length 2 has no payload and no identifier byte to read.
+// Of the segment only what it says of the colour space is kept (a JFIF or an Adobe segment); its
+// identifier (the payload up to its first 0 byte) serves the listing. A segment of length 2 has
+// no payload and no identifier byte to read.
 void JpegReader::SkipApplicationSegment(std::uint8_t code, InputByteStream& stream) {
   const std::uint32_t length = ReadSegmentLength(stream);
   const std::uint32_t payload = length - 2;
   std::string identifier;
+  std::vector<std::uint8_t> head;  // the payload bytes read, the identifier's 0 included
   std::uint32_t consumed = 0;
   while (consumed < payload && consumed < kMaxIdentifierLength) {
     const std::uint8_t byte = stream.ReadByte();
     ++consumed;
+    head.push_back(byte);
     if (byte == 0) break;
     identifier.push_back(static_cast<char>(byte));
   }
+  // An Adobe segment's transform flag lies past its identifier. A stream ending here is met by
+  // the marker loop, as when the rest is skipped.
+  if (head.size() < kColorSpaceSegmentHead && consumed < payload) {
+    const std::size_t wanted =
+        std::min(kColorSpaceSegmentHead - head.size(), std::size_t{payload - consumed});
+    const std::size_t before = head.size();
+    head.resize(before + wanted);
+    const std::size_t got = stream.ReadBytes(head.data() + before, wanted);
+    head.resize(before + got);
+    consumed += static_cast<std::uint32_t>(got);
+  }
+  NoteColorSpaceSegment(code, head, color_markers);
   SkipBytes(stream, payload - consumed);
   trace.ApplicationSegment(code, length, identifier);
 }

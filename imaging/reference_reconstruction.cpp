@@ -66,7 +66,7 @@ void AllocateBitmap(std::uint32_t width, std::uint32_t height, std::size_t compo
 
 void ReconstructOnReferencePaths(std::uint32_t width, std::uint32_t height,
                                  std::span<const ComponentCoefficients> components,
-                                 BitmapImage& bitmap) {
+                                 BitmapImage& bitmap, ColorSpace color_space) {
   AllocateBitmap(width, height, components.size(), bitmap);
   if (components.size() != 1 && components.size() != 3) return;
   const FrameGeometry frame = GeometryOf(width, height, components);
@@ -81,7 +81,7 @@ void ReconstructOnReferencePaths(std::uint32_t width, std::uint32_t height,
   if (components.size() == 1) {
     ConvertGrayscale(planes[0], bitmap);
   } else {
-    ConvertYCbCr(planes[0], planes[1], planes[2], bitmap);
+    ConvertColor(color_space, planes[0], planes[1], planes[2], bitmap);
   }
 }
 

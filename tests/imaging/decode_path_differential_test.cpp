@@ -139,10 +139,21 @@ void WithWorker(Lumarc::JpegDecoder& decoder) {
   Lumarc::ReaderOf(decoder).SetWorkerMinimumPixels(0);  // most of these pictures are small
 }
 
+void WithoutJfif(Lumarc::JpegDecoder& decoder) {
+  decoder.SetAcceptStreamsWithoutJfif(true);
+}
+
+void WithWorkerWithoutJfif(Lumarc::JpegDecoder& decoder) {
+  WithWorker(decoder);
+  WithoutJfif(decoder);
+}
+
 // Files as the fuzzers keep them: an option byte, then the stream.
 struct FuzzInputs {
   std::size_t leading_bytes = 0;
   std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit;
+  // Streams without the JFIF segment are read too (and so reach past the header).
+  bool without_jfif = false;
 };
 
 // Compares the paths on every variant of every file, and the fast paths with a worker; small
@@ -162,15 +173,17 @@ void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int varia
         if (chunk == 7 && file.size() > 32768) continue;
         SCOPED_TRACE(path.filename().string() + ", " + name + ", chunks of " +
                      std::to_string(chunk));
-        const Outcome fast = Decode(bytes, chunk, DecodePath::kFast, nullptr, inputs.memory_limit);
+        const auto options = inputs.without_jfif ? WithoutJfif : nullptr;
+        const Outcome fast = Decode(bytes, chunk, DecodePath::kFast, options, inputs.memory_limit);
         const Outcome reference =
-            Decode(bytes, chunk, DecodePath::kReference, nullptr, inputs.memory_limit);
+            Decode(bytes, chunk, DecodePath::kReference, options, inputs.memory_limit);
         EXPECT_EQ(fast.error, reference.error);
         EXPECT_EQ(fast.position, reference.position);
         EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
         EXPECT_TRUE(fast == reference) << "the bitmaps differ";
         const Outcome worker =
-            Decode(bytes, chunk, DecodePath::kFast, WithWorker, inputs.memory_limit);
+            Decode(bytes, chunk, DecodePath::kFast,
+                   inputs.without_jfif ? WithWorkerWithoutJfif : WithWorker, inputs.memory_limit);
         EXPECT_EQ(worker.error, reference.error) << "with a worker";
         EXPECT_TRUE(worker.pixels == reference.pixels) << "with a worker, the bitmaps differ";
         if (::testing::Test::HasFailure()) return;
@@ -182,7 +195,7 @@ void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int varia
 const std::string kSourceDir = LUMARC_SOURCE_DIR;
 
 TEST(DecodePathDifferentialTest, TestData) {
-  ExpectPathsAgree(FilesIn(kSourceDir + "/tests/data", ".jpg"), 12);
+  ExpectPathsAgree(FilesIn(kSourceDir + "/tests/data", ".jpg"), 12, {.without_jfif = true});
 }
 
 TEST(DecodePathDifferentialTest, ReferenceCorpus) {

@@ -1,5 +1,6 @@
-// The resources of a read: the memory limit on what a frame header may declare, and work that
-// follows the data rather than the declared frame (inverse DCTs counted, never timed).
+// The resources of a read: the memory limit on what a frame header may declare, work that
+// follows the data rather than the declared frame (inverse DCTs counted, never timed), and the
+// limit on a picture's scans.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -17,6 +19,8 @@
 #include "lumarc/bitmap_image.h"
 #include "lumarc/image_component.h"
 #include "lumarc/jpeg_decoder.h"
+#include "read_configurations.h"
+#include "sample_pictures.h"
 
 namespace lumarc_test {
 namespace {
@@ -197,6 +201,66 @@ TEST(WorkBoundTest, SlowFuzzInputsEndWithWorkTheirBytesJustify) {
     ++seen;
   }
   EXPECT_EQ(seen, 4);
+}
+
+// Where each scan header starts: no 0xFF 0xDA pair can stand inside entropy-coded data.
+std::vector<std::size_t> ScanHeaderOffsets(const Bytes& stream) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
+    if (stream[i] == 0xFF && stream[i + 1] == 0xDA) offsets.push_back(i);
+  }
+  return offsets;
+}
+
+struct LimitedRead {
+  Outcome outcome;
+  Bytes pixels;
+};
+
+LimitedRead ReadWithScanLimit(const Bytes& stream, std::uint32_t limit,
+                              const ReadConfiguration& configuration) {
+  JpegDecoder decoder;
+  configuration.apply(decoder);
+  decoder.SetScanLimit(limit);
+  BitmapImage bitmap;
+  LimitedRead read{DecodeOutcome(decoder, stream, bitmap), {}};
+  if (bitmap.PixelData() != nullptr) {
+    read.pixels.assign(bitmap.PixelData(),
+                       bitmap.PixelData() + std::size_t{bitmap.BytesPerRow()} * bitmap.Height());
+  }
+  return read;
+}
+
+// The scans before the limit are decoded into the bitmap, whatever the plan: the picture is the
+// one a copy ending after them gives.
+TEST(ScanLimitTest, ScansPastTheLimitEndTheReadKeepingTheScansBeforeIt) {
+  const Outcome too_many{"JpegError", "Too Many Scans"};
+  for (const char* name : {"color_420_progressive.jpg", "gray_progressive.jpg"}) {
+    const Bytes stream = ReadDataFile(name);
+    const std::vector<std::size_t> scans = ScanHeaderOffsets(stream);
+    ASSERT_GT(scans.size(), 3u) << name;
+    const auto scan_count = static_cast<std::uint32_t>(scans.size());
+    for (const ReadConfiguration& configuration : kReadConfigurations) {
+      SCOPED_TRACE(std::string(name) + ", " + configuration.name);
+      const LimitedRead whole = ReadWithScanLimit(stream, 0, configuration);
+      ASSERT_EQ(whole.outcome, (Outcome{"none", ""}));
+      const LimitedRead at_limit = ReadWithScanLimit(stream, scan_count, configuration);
+      EXPECT_EQ(at_limit.outcome, (Outcome{"none", ""}));
+      EXPECT_EQ(at_limit.pixels, whole.pixels);
+      for (const std::uint32_t limit : {1u, scan_count / 2, scan_count - 1}) {
+        SCOPED_TRACE(limit);
+        Bytes first_scans(stream.begin(),
+                          stream.begin() + static_cast<std::ptrdiff_t>(scans[limit]));
+        first_scans.insert(first_scans.end(), {0xFF, 0xD9});
+        const LimitedRead expected = ReadWithScanLimit(first_scans, 0, configuration);
+        ASSERT_EQ(expected.outcome, (Outcome{"none", ""}));
+        const LimitedRead limited = ReadWithScanLimit(stream, limit, configuration);
+        EXPECT_EQ(limited.outcome, too_many);
+        EXPECT_EQ(limited.pixels, expected.pixels);
+        EXPECT_NE(limited.pixels, whole.pixels);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -15,53 +15,16 @@
 #include "lumarc/jpeg_decoder.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/memory_input_byte_stream.h"
+#include "sample_pictures.h"
 
 namespace {
 
 using Lumarc::BitmapImage;
 using Lumarc::JpegDecoder;
-
-std::string DataPath(const std::string& name) {
-  return std::string(LUMARC_DECODER_TEST_DATA) + "/" + name;
-}
-
-// A binary PGM (P5) or PPM (P6) with maximum value 255 and no comments.
-struct Pnm {
-  int channels = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> samples;  // top row first; RGB for P6
-};
-
-Pnm ReadPnm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max_value = 0;
-  Pnm pnm;
-  in >> magic >> pnm.width >> pnm.height >> max_value;
-  in.get();
-  pnm.channels = magic == "P6" ? 3 : 1;
-  pnm.samples.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return pnm;
-}
-
-// The largest difference of any sample between the bitmap and the reference picture.
-int MaxDifference(const BitmapImage& bitmap, const Pnm& reference) {
-  int worst = 0;
-  for (std::uint32_t y = 0; y < reference.height; ++y) {
-    const std::uint8_t* row =
-        bitmap.PixelData() + std::size_t{reference.height - 1 - y} * bitmap.BytesPerRow();
-    for (std::uint32_t x = 0; x < reference.width; ++x) {
-      for (int c = 0; c < reference.channels; ++c) {
-        // The bitmap stores blue, green, red; the PPM red, green, blue.
-        const int ours = row[x * reference.channels + (reference.channels - 1 - c)];
-        const int theirs = reference.samples[(y * reference.width + x) * reference.channels + c];
-        worst = std::max(worst, std::abs(ours - theirs));
-      }
-    }
-  }
-  return worst;
-}
+using lumarc_test::DataPath;
+using lumarc_test::MaxDifference;
+using lumarc_test::Pnm;
+using lumarc_test::ReadPnm;
 
 struct SampleFile {
   const char* jpeg;

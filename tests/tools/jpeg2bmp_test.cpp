@@ -146,14 +146,17 @@ TEST_P(Jpeg2BmpSuccess, WritesTheDecodedBitmap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Jpeg2BmpSuccess,
-    ::testing::Values(SuccessCase{"Colour", {}, "baseline_q75_100x75.jpg", 24},
-                      SuccessCase{"OddWidthColour", {}, "sampling_2x2_17x17.jpg", 24},
-                      SuccessCase{"Grey", {}, "grayscale_q75_100x75.jpg", 8},
-                      SuccessCase{"Progressive", {}, "progressive_q75_100x75.jpg", 24},
-                      SuccessCase{
-                          "StrictOnJfifNumbering", {"--strict"}, "baseline_q75_17x17.jpg", 24},
-                      SuccessCase{"OptionsEndAtDoubleDash", {"--"}, "grayscale_q75_17x17.jpg", 8},
-                      SuccessCase{"WorkerThread", {"--threads", "2"}, "baseline_q75_100x75.jpg", 24}),
+    ::testing::Values(
+        SuccessCase{"Colour", {}, "baseline_q75_100x75.jpg", 24},
+        SuccessCase{"OddWidthColour", {}, "sampling_2x2_17x17.jpg", 24},
+        SuccessCase{"Grey", {}, "grayscale_q75_100x75.jpg", 8},
+        SuccessCase{"Progressive", {}, "progressive_q75_100x75.jpg", 24},
+        SuccessCase{"StrictOnJfifNumbering", {"--strict"}, "baseline_q75_17x17.jpg", 24},
+        SuccessCase{"OptionsEndAtDoubleDash", {"--"}, "grayscale_q75_17x17.jpg", 8},
+        SuccessCase{"WorkerThread", {"--threads", "2"}, "baseline_q75_100x75.jpg", 24},
+        SuccessCase{
+            "JfifWithoutJfifRequired", {"--without-jfif"}, "progressive_q75_100x75.jpg", 24},
+        SuccessCase{"NoScanLimit", {"--max-scans", "0"}, "progressive_q75_100x75.jpg", 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Jpeg2BmpTest, VerboseTracesTheMarkersOnStandardOutput) {
@@ -528,29 +531,73 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// As a camera writes it: an Exif segment where the JFIF segment would be.
+fs::path ExifInsteadOfJfif(const fs::path& dir) {
+  const std::string bytes = ReadAll(kCorpus / "baseline_q75_100x75.jpg");
+  EXPECT_EQ(bytes.substr(2, 2), "\xFF\xE0");
+  const size_t app0_end =
+      4 + (size_t{static_cast<uint8_t>(bytes[4])} << 8 | static_cast<uint8_t>(bytes[5]));
+  const std::string exif(
+      "\xFF\xE1\x00\x08"
+      "Exif\0\0",
+      10);
+  fs::path path = dir / "camera.jpg";
+  WriteAll(path, bytes.substr(0, 2) + exif + bytes.substr(app0_end));
+  return path;
+}
+
+TEST_F(Jpeg2BmpTest, WithoutJfifDecodesWhatTheDefaultRefuses) {
+  fs::path input = ExifInsteadOfJfif(dir_), output = dir_ / "out" / "picture.bmp";
+
+  ToolRun refused = Jpeg2Bmp({input.string(), output.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "jpeg2bmp: Missing JFIF APP0 Marker\n");
+  EXPECT_THAT(OutputFolder(), ::testing::IsEmpty());
+
+  ToolRun decoded = Jpeg2Bmp({"--without-jfif", input.string(), output.string()});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  ExpectBmpOfDecodedPicture(output, kCorpus / "baseline_q75_100x75.jpg");
+}
+
+TEST_F(Jpeg2BmpTest, MaxScansRefusesAPictureOfMoreScans) {
+  const fs::path input = kCorpus / "progressive_q75_100x75.jpg";
+  const fs::path output = dir_ / "out" / "picture.bmp";
+  ToolRun run = Jpeg2Bmp({"--max-scans", "1", input.string(), output.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "jpeg2bmp: Too Many Scans\n");
+  EXPECT_THAT(OutputFolder(), ::testing::IsEmpty());
+}
+
 class Jpeg2BmpUsage : public Jpeg2BmpTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(Jpeg2BmpUsage, WrongUsageExitsTwoWithTheUsageLine) {
   ToolRun run = Jpeg2Bmp(GetParam().args);
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, StartsWith("jpeg2bmp: "));
-  EXPECT_THAT(run.err, HasSubstr("usage: jpeg2bmp [--verbose] [--strict] [--threads N] INPUT OUTPUT.bmp\n"));
+  EXPECT_THAT(
+      run.err,
+      HasSubstr(
+          "usage: jpeg2bmp [--verbose] [--strict] [--without-jfif] [--threads N] [--max-scans N] "
+          "INPUT OUTPUT.bmp\n"));
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(OutputFolder(), ::testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Jpeg2BmpUsage,
-                         ::testing::Values(UsageCase{"NoArguments", {}},
-                                           UsageCase{"InputOnly", {"a.jpg"}},
-                                           UsageCase{"ThreeFiles", {"a.jpg", "b.bmp", "c.bmp"}},
-                                           UsageCase{"OptionsOnly", {"--verbose", "--strict"}},
-                                           UsageCase{"UnknownOption", {"--fast", "a.jpg", "b.bmp"}},
-                                           UsageCase{"SingleDashOption", {"-v", "a.jpg", "b.bmp"}},
-                                           UsageCase{"ThreadsWithoutCount", {"a.jpg", "b.bmp", "--threads"}},
-                                           UsageCase{"ThreadsZero", {"--threads", "0", "a.jpg", "b.bmp"}},
-                                           UsageCase{"ThreadsNotANumber", {"--threads", "2x", "a.jpg", "b.bmp"}},
-                                           UsageCase{"ThreadsNegative", {"--threads", "-1", "a.jpg", "b.bmp"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Jpeg2BmpUsage,
+    ::testing::Values(UsageCase{"NoArguments", {}}, UsageCase{"InputOnly", {"a.jpg"}},
+                      UsageCase{"ThreeFiles", {"a.jpg", "b.bmp", "c.bmp"}},
+                      UsageCase{"OptionsOnly", {"--verbose", "--strict"}},
+                      UsageCase{"UnknownOption", {"--fast", "a.jpg", "b.bmp"}},
+                      UsageCase{"SingleDashOption", {"-v", "a.jpg", "b.bmp"}},
+                      UsageCase{"ThreadsWithoutCount", {"a.jpg", "b.bmp", "--threads"}},
+                      UsageCase{"ThreadsZero", {"--threads", "0", "a.jpg", "b.bmp"}},
+                      UsageCase{"ThreadsNotANumber", {"--threads", "2x", "a.jpg", "b.bmp"}},
+                      UsageCase{"ThreadsNegative", {"--threads", "-1", "a.jpg", "b.bmp"}},
+                      UsageCase{"MaxScansNotANumber", {"--max-scans", "x", "a.jpg", "b.bmp"}},
+                      UsageCase{"MaxScansAfterThreadsWithoutCount",
+                                {"--threads", "--max-scans", "3", "a.jpg", "b.bmp"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // "-1" starts like an option, but after --threads it is a count, and a wrong one.
 TEST_F(Jpeg2BmpTest, NegativeThreadCountIsNamedAsTheWrongCount) {
@@ -564,7 +611,11 @@ TEST_F(Jpeg2BmpTest, HelpExplainsTheToolAndSucceeds) {
                            std::vector<std::string>{"--verbose", "--help", "x.jpg"}}) {
     ToolRun run = Jpeg2Bmp(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_THAT(run.out, StartsWith("usage: jpeg2bmp [--verbose] [--strict] [--threads N] INPUT OUTPUT.bmp\n"));
+    EXPECT_THAT(
+        run.out,
+        StartsWith(
+            "usage: jpeg2bmp [--verbose] [--strict] [--without-jfif] [--threads N] [--max-scans N] "
+            "INPUT OUTPUT.bmp\n"));
     EXPECT_THAT(run.out, HasSubstr("--strict"));
     EXPECT_EQ(run.err, "");
   }

@@ -1,7 +1,9 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "argument_scan.h"
 
@@ -14,29 +16,53 @@ CommandLine UsageError(std::string why) {
   return line;
 }
 
-// A whole decimal number from 1 up, or nothing.
-std::optional<unsigned> ThreadCount(std::string_view text) {
-  unsigned count = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error != std::errc{} || end != text.data() + text.size() || count == 0) return std::nullopt;
-  return count;
+// A whole decimal number from minimum up, or nothing.
+std::optional<unsigned> WholeNumber(std::string_view text, unsigned minimum) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number < minimum) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// An option that takes the operand after it as its value.
+struct ValueOption {
+  std::string_view name;
+  std::size_t operand;  // the value's index among the operands
+};
+
+// What each option with a value accepts, and what it says when given something else.
+struct ValueRule {
+  unsigned minimum;
+  const char* needs;
+};
+
+ValueRule RuleFor(std::string_view option) {
+  if (option == "--threads") return {1, "--threads needs a number of threads, 1 or more"};
+  return {0, "--max-scans needs a number of scans, 0 (no limit) or more"};
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
-  // --threads takes the operand that follows it as its value.
-  std::optional<std::size_t> threads_value_at;
+  std::vector<ValueOption> value_options;
+  const auto value_pending = [&](std::size_t before) {
+    return std::any_of(value_options.begin(), value_options.end(),
+                       [&](const ValueOption& option) { return option.operand == before; });
+  };
   ScannedArguments scanned = ScanArguments(args, [&](std::string_view option, std::size_t before) {
-    if (option == "--verbose") {
+    if (value_pending(before)) {
+      return OptionUse::kOperand;  // --threads -1: a wrong count, not an unknown option
+    } else if (option == "--verbose") {
       line.verbose = true;
     } else if (option == "--strict") {
       line.strict = true;
-    } else if (option == "--threads") {
-      threads_value_at = before;
-    } else if (threads_value_at == before) {
-      return OptionUse::kOperand;  // --threads -1: a wrong count, not an unknown option
+    } else if (option == "--without-jfif") {
+      line.without_jfif = true;
+    } else if (option == "--threads" || option == "--max-scans") {
+      value_options.push_back({option, before});
     } else {
       return OptionUse::kUnknown;
     }
@@ -48,16 +74,23 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     return help;
   }
   if (!scanned.error.empty()) return UsageError(scanned.error);
-  if (threads_value_at) {
-    const auto value = scanned.operands.begin() + static_cast<std::ptrdiff_t>(*threads_value_at);
-    const std::optional<unsigned> count =
-        value < scanned.operands.end() ? ThreadCount(*value) : std::nullopt;
-    if (!count) {
-      const std::string given = value < scanned.operands.end() ? ", not " + std::string(*value) : "";
-      return UsageError("--threads needs a number of threads, 1 or more" + given);
+  for (const ValueOption& option : value_options) {
+    const ValueRule rule = RuleFor(option.name);
+    const bool given = option.operand < scanned.operands.size();
+    const std::optional<unsigned> number =
+        given ? WholeNumber(scanned.operands[option.operand], rule.minimum) : std::nullopt;
+    if (!number) {
+      const std::string not_this =
+          given ? ", not " + std::string(scanned.operands[option.operand]) : "";
+      return UsageError(rule.needs + not_this);
     }
-    line.threads = *count;
-    scanned.operands.erase(value);
+    (option.name == "--threads" ? line.threads : line.max_scans) = *number;
+  }
+  // The values leave the operands from the last, so that the earlier indices stay right.
+  std::sort(value_options.begin(), value_options.end(),
+            [](const ValueOption& a, const ValueOption& b) { return a.operand > b.operand; });
+  for (const ValueOption& option : value_options) {
+    scanned.operands.erase(scanned.operands.begin() + static_cast<std::ptrdiff_t>(option.operand));
   }
   if (scanned.operands.size() != 2) {
     return UsageError("expected an INPUT and an OUTPUT.bmp file name");
@@ -84,9 +117,14 @@ std::string HelpText() {
          "\n"
          "  --verbose  trace every marker segment on standard output while decoding\n"
          "  --strict   require JFIF component numbering (1 for grey; 1, 2, 3 for colour)\n"
+         "  --without-jfif  also decode streams without the JFIF segment, as cameras and\n"
+         "             phones write them (an Exif or Adobe segment, or none): their colour\n"
+         "             components are taken for YCbCr or RGB as their segments say\n"
          "  --threads N  with 2 or more, a second thread shares pictures of a megapixel or\n"
          "             more, reconstructing rows and decoding a progressive picture's last\n"
          "             scans while the first decodes the next ones (default 1)\n"
+         "  --max-scans N  refuse a picture of more than N scans (\"Too Many Scans\"),\n"
+         "             writing nothing; 0, the default, allows any number\n"
          "  --help     show this text\n"
          "\n"
          "Exit status: 0 when OUTPUT.bmp was written; 1 when INPUT could not be decoded or\n"

@@ -47,6 +47,8 @@ void DecodeInput(const CommandLine& line, BitmapImage& image) {
   // A trace must not mix with a picture written to standard output.
   if (line.verbose && line.output == kStandardStream) decoder.SetTraceOutput(&std::cerr);
   decoder.SetStrictJfif(line.strict);
+  decoder.SetAcceptStreamsWithoutJfif(line.without_jfif);
+  decoder.SetScanLimit(line.max_scans);
   decoder.SetThreads(line.threads);
   if (line.input == kStandardStream) {
     decoder.ReadImage(Lumarc::Tools::ReadStandardInput(), image);

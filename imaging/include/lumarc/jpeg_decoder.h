@@ -107,6 +107,20 @@ class LUMARC_EXPORT JpegDecoder : public ImageDecoder {
   void SetTraceOutput(std::ostream* out);
   // Requires the frame to number its components 1 (grey) or 1, 2, 3 in order.
   void SetStrictJfif(bool on);
+  // Accepts streams without the JFIF segment, as cameras and phones write them: any application
+  // segment or comment, or none, may follow SOI. A colour frame's components are then read as
+  // other decoders read them: a JFIF segment means YCbCr; otherwise an Adobe APP14 segment's
+  // transform flag does (0: red, green and blue, written as they are; any other: YCbCr);
+  // otherwise component identifiers 'R', 'G', 'B' mean red, green and blue, and any others
+  // YCbCr. Only the segments before the first scan count. Everything else is checked as ever.
+  // Off, a stream must open with the JFIF APP0 segment ("Missing JFIF APP0 Marker", "Not a
+  // JFIF file").
+  void SetAcceptStreamsWithoutJfif(bool on);
+  // The most scans a picture may have; 0 (the default) for any number. The scan header after
+  // the last one allowed ends the read with JpegError "Too Many Scans", the scans before it
+  // decoded into the bitmap as after any other error: a bound on the work a small progressive
+  // file of many scans can ask for.
+  void SetScanLimit(std::uint32_t scans);
   // Installs (or, with null, removes) the progress callback; progress_data is handed back to it
   // unchanged. With a callback set, each read first counts the stream's scans for it.
   void SetProgressCallback(ProgressCallback callback, void* data);

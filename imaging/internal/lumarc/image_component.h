@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lumarc/cache_line.h"
+#include "lumarc/color_space.h"
 #include "lumarc/decode_path.h"
 #include "lumarc/huffman_table.h"
 #include "lumarc/input_byte_stream.h"
@@ -273,19 +274,33 @@ void ConvertGrayscale(const ImageComponent& component, BitmapImage& bitmap);
 void ConvertYCbCr(const ImageComponent& y, const ImageComponent& cb, const ImageComponent& cr,
                   BitmapImage& bitmap);
 
+// Writes three planes of red, green and blue samples as they are into a 24-bit bitmap.
+void ConvertRgb(const ImageComponent& red, const ImageComponent& green, const ImageComponent& blue,
+                BitmapImage& bitmap);
+
+// ConvertYCbCr or ConvertRgb, as the frame's colour space says; the components in frame order.
+void ConvertColor(ColorSpace space, const ImageComponent& first, const ImageComponent& second,
+                  const ImageComponent& third, BitmapImage& bitmap);
+
 // Picture rows first to end - 1 (top row 0); rows beyond the bitmap's height are left out.
 struct RowRange {
   std::uint32_t first = 0;
   std::uint32_t end = UINT32_MAX;
 };
 
-// The same pixels as Upsample followed by ConvertGrayscale or ConvertYCbCr, written row by row
-// straight from the blocks, without Upsample's planes (block_conversion.cpp): all rows, or those
-// of one MCU row as soon as its blocks are decoded. False, with nothing written, where the
-// plane-based conversion would write nothing either (a component without blocks).
+// The same pixels as Upsample followed by ConvertGrayscale, ConvertYCbCr or ConvertRgb, written
+// row by row straight from the blocks, without Upsample's planes (block_conversion.cpp): all
+// rows, or those of one MCU row as soon as its blocks are decoded. False, with nothing written,
+// where the plane-based conversion would write nothing either (a component without blocks).
 bool ConvertGrayscaleFromBlocks(const ImageComponent& component, BitmapImage& bitmap,
                                 RowRange rows = {});
 bool ConvertYCbCrFromBlocks(const ImageComponent& y, const ImageComponent& cb,
                             const ImageComponent& cr, BitmapImage& bitmap, RowRange rows = {});
+bool ConvertRgbFromBlocks(const ImageComponent& red, const ImageComponent& green,
+                          const ImageComponent& blue, BitmapImage& bitmap, RowRange rows = {});
+// ConvertYCbCrFromBlocks or ConvertRgbFromBlocks, as ConvertColor chooses.
+bool ConvertColorFromBlocks(ColorSpace space, const ImageComponent& first,
+                            const ImageComponent& second, const ImageComponent& third,
+                            BitmapImage& bitmap, RowRange rows = {});
 
 }  // namespace Lumarc

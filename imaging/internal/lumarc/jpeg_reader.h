@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumarc/cache_line.h"
+#include "lumarc/color_space.h"
 #include "lumarc/component_slots.h"
 #include "lumarc/decode_path.h"
 #include "lumarc/huffman_table.h"
@@ -58,6 +59,8 @@ class JpegReader {
   // The options of JpegDecoder.
   void SetTraceOutput(std::ostream* out) { trace.SetOutput(out); }
   void SetStrictJfif(bool on) { strict_jfif = on; }
+  void SetAcceptStreamsWithoutJfif(bool on) { jfif_optional = on; }
+  void SetScanLimit(std::uint32_t scans) { scan_limit = scans; }
   void SetProgressCallback(JpegDecoder::ProgressCallback callback, void* data) {
     progress_callback = callback;
     progress_data = data;
@@ -296,6 +299,13 @@ class JpegReader {
   // The scan whose header was read last, as the marker loop decodes it.
   ScanContext active_scan;
   bool strict_jfif = false;
+  // Any segment, or none, may follow SOI; the colour space is read from the segments before the
+  // first scan and fixed there, so that every plan converts alike.
+  bool jfif_optional = false;
+  ColorSpaceMarkers color_markers;
+  ColorSpace color_space = ColorSpace::kYCbCr;
+  // Scans a read may start; 0: any number.
+  std::uint32_t scan_limit = 0;
   bool cancelled = false;
   // The plan of the current read, and whether it must start again on the whole grid.
   PlanChoice plan;

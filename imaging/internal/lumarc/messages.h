@@ -15,6 +15,8 @@ inline constexpr char kNotReadingAnImage[] = "Not reading an image";
 inline constexpr char kImageTooLargeForMemory[] = "Image Too Large for Memory";
 // Any allocation that fails during a read, on either thread.
 inline constexpr char kNotEnoughMemory[] = "Not Enough Memory to Decode the Image";
+// A scan header past the scan limit (JpegDecoder::SetScanLimit).
+inline constexpr char kTooManyScans[] = "Too Many Scans";
 
 // The bitmap: GraphicsException, and std::range_error for the subscript.
 inline constexpr char kUnsupportedBitCount[] = "Unsupported Bit Count";

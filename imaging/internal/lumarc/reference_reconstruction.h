@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "lumarc/color_space.h"
 #include "lumarc/inverse_dct.h"
 
 namespace Lumarc {
@@ -27,11 +28,11 @@ struct ComponentCoefficients {
 
 // The picture a decode of these coefficients gives on the reference paths: every block through
 // the scalar inverse DCT, the components enlarged to full-resolution planes and converted into
-// the bitmap as a JpegDecoder read would, in frame order. The frame must be one the decoder
-// accepts (1 or 3 components, whole sampling ratios); with others the bitmap is only sized.
-// Exists for differential checks against other decoders; the decoder never calls it.
+// the bitmap as a JpegDecoder read would, in frame order, as color_space says. The frame must be
+// one the decoder accepts (1 or 3 components, whole sampling ratios); with others the bitmap is
+// only sized. Exists for differential checks against other decoders; the decoder never calls it.
 void ReconstructOnReferencePaths(std::uint32_t width, std::uint32_t height,
                                  std::span<const ComponentCoefficients> components,
-                                 BitmapImage& bitmap);
+                                 BitmapImage& bitmap, ColorSpace color_space = ColorSpace::kYCbCr);
 
 }  // namespace Lumarc
