@@ -374,13 +374,13 @@ void ImageComponent::DecodeDcRefine(InputByteStream& stream, std::uint32_t row, 
 }
 
 template <DecodePath Path>
-void ImageComponent::DecodeAcFirst(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
-                                   std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
-  if (eob_run != 0) {
-    --eob_run;
-    return;
-  }
-  CoefficientBlock& block = Coefficients(row, col);
+void ImageComponent::DecodeAcFirstBlock(InputByteStream& stream, std::uint32_t row,
+                                        std::uint32_t col, std::uint32_t ss, std::uint32_t se,
+                                        std::uint32_t al) {
+  // One index for both: the calls below could change members, as far as the compiler knows.
+  const std::size_t index = StoredIndex(row, col, coefficient_row_mask);
+  CoefficientBlock& block = coefficients[index];
+  std::uint8_t& last_ac = last_ac_positions[index];
   std::uint32_t k = ss;
   while (k <= se) {
     if constexpr (Path == DecodePath::kFast) k = DecodeAcFirstRun(stream, block, k, se, al);
@@ -388,7 +388,7 @@ void ImageComponent::DecodeAcFirst(InputByteStream& stream, std::uint32_t row, s
   }
   // Every coefficient written lies before where the block ended.
   const std::uint32_t end = k & ~kBandEndedAt;
-  if (end > ss) RaiseLastAcPosition(LastAcPosition(row, col), std::min(end - 1, 63u));
+  if (end > ss) RaiseLastAcPosition(last_ac, std::min(end - 1, 63u));
 }
 
 // As DecodeSequentialAcRun, for the band k..se of a first AC scan; kBandEndedAt with the
@@ -470,8 +470,9 @@ void ImageComponent::RefineBlock(InputByteStream& stream, std::uint32_t row, std
                                  std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
   const std::int32_t p = std::int32_t{1} << al;
   const std::uint32_t last = std::min(se, 63u);
-  std::uint8_t& last_ac = LastAcPosition(row, col);
-  CoefficientBlock& block = Coefficients(row, col);
+  const std::size_t index = StoredIndex(row, col, coefficient_row_mask);
+  CoefficientBlock& block = coefficients[index];
+  std::uint8_t& last_ac = last_ac_positions[index];
   std::uint32_t k = ss;
   if constexpr (Path == DecodePath::kFast) {
     FastRefinementWalk walk(block);
@@ -588,9 +589,9 @@ void ImageComponent::ProgressiveInverseDct(std::uint32_t first, std::uint32_t en
                                                        std::uint32_t, InverseDctRoutine);         \
   template void ImageComponent::DecodeDcFirst<Path>(InputByteStream&, std::uint32_t,              \
                                                     std::uint32_t, std::uint32_t);                \
-  template void ImageComponent::DecodeAcFirst<Path>(InputByteStream&, std::uint32_t,              \
-                                                    std::uint32_t, std::uint32_t, std::uint32_t,  \
-                                                    std::uint32_t);                               \
+  template void ImageComponent::DecodeAcFirstBlock<Path>(InputByteStream&, std::uint32_t,         \
+                                                         std::uint32_t, std::uint32_t,            \
+                                                         std::uint32_t, std::uint32_t);           \
   template void ImageComponent::RefineBlock<Path>(InputByteStream&, std::uint32_t, std::uint32_t, \
                                                   std::uint32_t, std::uint32_t, std::uint32_t);
 LUMARC_INSTANTIATE_FOR_PATH(DecodePath::kFast)

@@ -90,9 +90,16 @@ class ImageComponent {
                      std::uint32_t al);
   void DecodeDcRefine(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
                       std::uint32_t al);
+  // A block inside an end-of-band run is passed over here, in the scan loop.
   template <DecodePath Path = DecodePath::kFast>
   void DecodeAcFirst(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
-                     std::uint32_t ss, std::uint32_t se, std::uint32_t al);
+                     std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
+    if (eob_run != 0) {
+      --eob_run;
+      return;
+    }
+    DecodeAcFirstBlock<Path>(stream, row, col, ss, se, al);
+  }
   // Inside an end-of-band run a block whose band holds no value reads no bits and changes
   // nothing: the fast path passes it over here, in the scan loop, without looking at its
   // coefficients. The reference path walks every block.
@@ -229,6 +236,9 @@ class ImageComponent {
   template <DecodePath Path>
   std::uint32_t DecodeSequentialAcExact(InputByteStream& stream, CoefficientBlock& block,
                                         std::uint32_t k);
+  template <DecodePath Path>
+  void DecodeAcFirstBlock(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
+                          std::uint32_t ss, std::uint32_t se, std::uint32_t al);
   template <DecodePath Path>
   void RefineBlock(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
                    std::uint32_t ss, std::uint32_t se, std::uint32_t al);
