@@ -168,11 +168,6 @@ class ImageComponent {
   // The same block to fill, for coefficients that come from elsewhere than a scan; the block may
   // then hold a value anywhere (see last_ac_positions).
   CoefficientBlock* CoefficientsAt(std::uint32_t row, std::uint32_t col);
-  // The zigzag position past which block (row, col) holds only zeros, 0 where every AC
-  // coefficient is zero; it may lie beyond the last non-zero one, never before it.
-  std::uint8_t LastAcPositionAt(std::uint32_t row, std::uint32_t col) const {
-    return last_ac_positions[StoredIndex(row, col, coefficient_row_mask)];
-  }
   // The full-resolution plane, PlaneRowLength() samples per row; null before Upsample.
   const std::uint8_t* UpsampledSamples() const { return upsampled_samples.get(); }
   std::uint32_t PlaneRowLength() const { return grid.data_unit_cols * 8 * grid.horizontal_factor; }
@@ -287,10 +282,11 @@ class ImageComponent {
   // From the C allocator: see AllocateBlocks.
   using CoefficientBuffer = std::unique_ptr<CoefficientBlock[], FreeBlocks>;
   CoefficientBuffer coefficients;
-  // Per coefficient block, stored as the blocks are, LastAcPositionAt's answer. A refinement
-  // scan's end-of-band run covers up to 32767 blocks with a few bits and refines only the
-  // coefficients that hold a value: with this, a block whose band holds none costs one byte
-  // read instead of a walk through its coefficients.
+  // Per coefficient block, stored as the blocks are, the zigzag position past which it holds
+  // only zeros, 0 where every AC coefficient is zero; it may lie beyond the last non-zero one,
+  // never before it. A refinement scan's end-of-band run covers up to 32767 blocks with a few
+  // bits and refines only the coefficients that hold a value: with this, a block whose band
+  // holds none costs one byte read instead of a walk through its coefficients.
   using PositionBuffer = std::unique_ptr<std::uint8_t[], FreeBlocks>;
   PositionBuffer last_ac_positions;
   void AllocateCoefficients(std::size_t count, bool zeroed);
