@@ -94,6 +94,11 @@ constexpr RunSize SplitRunSize(std::uint32_t rs) {
   throw JpegBadStream(message);
 }
 
+// A block's last AC position once a coefficient may lie at `position`.
+void RaiseLastAcPosition(std::uint8_t& last, std::uint32_t position) {
+  if (position > last) last = static_cast<std::uint8_t>(position);
+}
+
 // The point transform of successive approximation, kept to 16 bits as the block stores it.
 std::int16_t ShiftLeft(std::int32_t value, std::uint32_t al) {
   return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) << al);
@@ -369,21 +374,25 @@ void ImageComponent::DecodeDcRefine(InputByteStream& stream, std::uint32_t row, 
 }
 
 template <DecodePath Path>
-void ImageComponent::DecodeAcFirst(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
-                                   std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
-  if (eob_run != 0) {
-    --eob_run;
-    return;
-  }
-  CoefficientBlock& block = Coefficients(row, col);
-  for (std::uint32_t k = ss; k <= se;) {
+void ImageComponent::DecodeAcFirstBlock(InputByteStream& stream, std::uint32_t row,
+                                        std::uint32_t col, std::uint32_t ss, std::uint32_t se,
+                                        std::uint32_t al) {
+  // One index for both: the calls below could change members, as far as the compiler knows.
+  const std::size_t index = StoredIndex(row, col, coefficient_row_mask);
+  CoefficientBlock& block = coefficients[index];
+  std::uint8_t& last_ac = last_ac_positions[index];
+  std::uint32_t k = ss;
+  while (k <= se) {
     if constexpr (Path == DecodePath::kFast) k = DecodeAcFirstRun(stream, block, k, se, al);
     if (k <= se) k = DecodeAcFirstExact<Path>(stream, block, k, al);
   }
+  // Every coefficient written lies before where the block ended.
+  const std::uint32_t end = k & ~kBandEndedAt;
+  if (end > ss) RaiseLastAcPosition(last_ac, std::min(end - 1, 63u));
 }
 
-// As DecodeSequentialAcRun, for the band k..se of a first AC scan; kEndOfBand once an
-// end-of-band code (with its run length bits, at most 14) has been taken.
+// As DecodeSequentialAcRun, for the band k..se of a first AC scan; kBandEndedAt with the
+// position once an end-of-band code (with its run length bits, at most 14) has been taken.
 std::uint32_t ImageComponent::DecodeAcFirstRun(InputByteStream& stream, CoefficientBlock& block,
                                                std::uint32_t k, std::uint32_t se,
                                                std::uint32_t al) {
@@ -396,7 +405,7 @@ std::uint32_t ImageComponent::DecodeAcFirstRun(InputByteStream& stream, Coeffici
     if (coefficient.total_length != 0) {
       if (coefficient.advance == HuffmanTable::kEndOfBlockAdvance) {
         cursor.Skip(coefficient.first_length);
-        k = kEndOfBand;  // EOB0: this block alone
+        k |= kBandEndedAt;  // EOB0: this block alone
         continue;
       }
       k += coefficient.advance - 1u;
@@ -417,7 +426,7 @@ std::uint32_t ImageComponent::DecodeAcFirstRun(InputByteStream& stream, Coeffici
     } else if (size == 0) {
       if (run != 0) eob_run = (std::uint32_t{1} << run) + BitsAfterCode(bits, code.length, run) - 1;
       cursor.Skip(code.length + run);
-      k = kEndOfBand;
+      k |= kBandEndedAt;
     } else {
       k += run;
       if (k > 63) {
@@ -433,7 +442,8 @@ std::uint32_t ImageComponent::DecodeAcFirstRun(InputByteStream& stream, Coeffici
   return k;
 }
 
-// One code of a first AC scan and what follows it; kEndOfBand at the end of the band.
+// One code of a first AC scan and what follows it; kBandEndedAt with the position at the end of
+// the band.
 template <DecodePath Path>
 std::uint32_t ImageComponent::DecodeAcFirstExact(InputByteStream& stream, CoefficientBlock& block,
                                                  std::uint32_t k, std::uint32_t al) {
@@ -448,31 +458,39 @@ std::uint32_t ImageComponent::DecodeAcFirstExact(InputByteStream& stream, Coeffi
   if (run == 15) return k + 16;
   // End of band: EOBr covers 2^r + extra blocks, this one being the first of them.
   if (run != 0) eob_run = (std::uint32_t{1} << run) + ReceiveBits<Path>(stream, run) - 1;
-  return kEndOfBand;
+  return k | kBandEndedAt;
 }
 
 // A scan header may carry Se above 63; positions beyond 63 count as lying outside the band, so
-// they are never read or written.
+// they are never read or written. The reference path keeps the last positions too, for the
+// fast path's scans that might follow. A read ends at its first error, so a block left part-way
+// by one is never walked again and its position need not be raised before.
 template <DecodePath Path>
-void ImageComponent::DecodeAcRefine(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
-                                    std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
+void ImageComponent::RefineBlock(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
+                                 std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
   const std::int32_t p = std::int32_t{1} << al;
   const std::uint32_t last = std::min(se, 63u);
-  CoefficientBlock& block = Coefficients(row, col);
+  const std::size_t index = StoredIndex(row, col, coefficient_row_mask);
+  CoefficientBlock& block = coefficients[index];
+  std::uint8_t& last_ac = last_ac_positions[index];
+  std::uint32_t k = ss;
   if constexpr (Path == DecodePath::kFast) {
     FastRefinementWalk walk(block);
-    for (std::uint32_t k = ss; k <= last;) {
+    while (k <= last) {
       k = DecodeAcRefineRun(stream, walk, k, last, p);
       if (k <= last) k = DecodeAcRefineExact<Path>(stream, walk, k, last, p);
     }
   } else {
     CoefficientWalk walk(block);
-    for (std::uint32_t k = ss; k <= last;) k = DecodeAcRefineExact<Path>(stream, walk, k, last, p);
+    while (k <= last) k = DecodeAcRefineExact<Path>(stream, walk, k, last, p);
   }
+  // Coefficients are placed only before where the block's codes ended.
+  const std::uint32_t end = k & ~kBandEndedAt;
+  if (end > ss) RaiseLastAcPosition(last_ac, std::min(end - 1, 63u));
 }
 
-// One step of a refinement scan: the rest of a block inside an end-of-band run (kEndOfBand
-// after it), or one code and what it asks for; returns the next position.
+// One step of a refinement scan: the rest of a block inside an end-of-band run (kBandEndedAt
+// with the position after it), or one code and what it asks for; returns the next position.
 template <DecodePath Path, typename Walk>
 std::uint32_t ImageComponent::DecodeAcRefineExact(InputByteStream& stream, Walk& walk,
                                                   std::uint32_t k, std::uint32_t last,
@@ -481,7 +499,7 @@ std::uint32_t ImageComponent::DecodeAcRefineExact(InputByteStream& stream, Walk&
   if (eob_run != 0) {
     walk.RefineBand(k, last, p, next_bit);
     --eob_run;
-    return kEndOfBand;
+    return k | kBandEndedAt;
   }
   const std::uint32_t rs = DecodeCode<Path>(*ac_table, stream);
   const auto [run, size] = SplitRunSize(rs);
@@ -511,7 +529,7 @@ std::uint32_t ImageComponent::DecodeAcRefineRun(InputByteStream& stream, Walk& w
     if (eob_run != 0) {
       walk.RefineBand(k, last, p, next_bit);
       --eob_run;
-      k = kEndOfBand;
+      k |= kBandEndedAt;
       break;
     }
     const std::uint32_t bits = cursor.Peek();
@@ -571,12 +589,11 @@ void ImageComponent::ProgressiveInverseDct(std::uint32_t first, std::uint32_t en
                                                        std::uint32_t, InverseDctRoutine);         \
   template void ImageComponent::DecodeDcFirst<Path>(InputByteStream&, std::uint32_t,              \
                                                     std::uint32_t, std::uint32_t);                \
-  template void ImageComponent::DecodeAcFirst<Path>(InputByteStream&, std::uint32_t,              \
-                                                    std::uint32_t, std::uint32_t, std::uint32_t,  \
-                                                    std::uint32_t);                               \
-  template void ImageComponent::DecodeAcRefine<Path>(InputByteStream&, std::uint32_t,             \
-                                                     std::uint32_t, std::uint32_t, std::uint32_t, \
-                                                     std::uint32_t);
+  template void ImageComponent::DecodeAcFirstBlock<Path>(InputByteStream&, std::uint32_t,         \
+                                                         std::uint32_t, std::uint32_t,            \
+                                                         std::uint32_t, std::uint32_t);           \
+  template void ImageComponent::RefineBlock<Path>(InputByteStream&, std::uint32_t, std::uint32_t, \
+                                                  std::uint32_t, std::uint32_t, std::uint32_t);
 LUMARC_INSTANTIATE_FOR_PATH(DecodePath::kFast)
 LUMARC_INSTANTIATE_FOR_PATH(DecodePath::kReference)
 #undef LUMARC_INSTANTIATE_FOR_PATH

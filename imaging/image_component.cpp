@@ -41,7 +41,8 @@ ImageComponent::Grid ImageComponent::GridOf(const FrameGeometry& frame) const {
   result.data_unit_cols = horizontal_frequency * frame.mcu_cols;
   const std::uint64_t blocks = std::uint64_t{result.data_unit_rows} * result.data_unit_cols;
   result.data_unit_bytes = blocks * sizeof(DataUnit);
-  result.coefficient_bytes = frame.progressive ? blocks * sizeof(CoefficientBlock) : 0;
+  result.coefficient_bytes =
+      frame.progressive ? blocks * (sizeof(CoefficientBlock) + sizeof(std::uint8_t)) : 0;
   result.plane_bytes = blocks * 64 * result.vertical_factor * result.horizontal_factor;
   return result;
 }
@@ -108,18 +109,26 @@ enum class Zeroed { kNo, kYes };
 // calloc for zeroed blocks: a whole grid of them comes from fresh pages that are zero already,
 // where new[] would write 2 bytes a sample once more before the first scan. A ring is written
 // whole before it is read.
-CoefficientBlock* AllocateBlocks(std::size_t count, Zeroed zeroed) {
-  if (count > SIZE_MAX / sizeof(CoefficientBlock)) throw std::bad_alloc();
-  void* blocks = zeroed == Zeroed::kYes ? std::calloc(count, sizeof(CoefficientBlock))
-                                        : std::malloc(count * sizeof(CoefficientBlock));
+template <typename Element>
+Element* AllocateBlocks(std::size_t count, Zeroed zeroed) {
+  if (count > SIZE_MAX / sizeof(Element)) throw std::bad_alloc();
+  void* blocks = zeroed == Zeroed::kYes ? std::calloc(count, sizeof(Element))
+                                        : std::malloc(count * sizeof(Element));
   if (blocks == nullptr && count != 0) throw std::bad_alloc();
-  return static_cast<CoefficientBlock*>(blocks);
+  return static_cast<Element*>(blocks);
 }
 
 }  // namespace
 
-void ImageComponent::FreeBlocks::operator()(CoefficientBlock* blocks) const {
+void ImageComponent::FreeBlocks::operator()(void* blocks) const {
   if (owned) std::free(blocks);
+}
+
+// The positions start at 0 with the zeroed blocks they describe; a ring that is not zeroed is
+// written whole by sequential scans, which never look at them.
+void ImageComponent::AllocateCoefficients(std::size_t count, bool zeroed) {
+  coefficients.reset(AllocateBlocks<CoefficientBlock>(count, zeroed ? Zeroed::kYes : Zeroed::kNo));
+  last_ac_positions.reset(AllocateBlocks<std::uint8_t>(count, Zeroed::kYes));
 }
 
 // Buffers that exist stay: later scans of the same image reuse the grid, and progressive
@@ -133,8 +142,7 @@ void ImageComponent::AllocateComponentBuffers(const FrameGeometry& frame, Sample
     data_units.reset(new DataUnit[std::size_t{stored_rows} * grid.data_unit_cols]);
   }
   if (frame.progressive && coefficient_grid && !coefficients) {
-    coefficients.reset(
-        AllocateBlocks(std::size_t{grid.data_unit_rows} * grid.data_unit_cols, Zeroed::kYes));
+    AllocateCoefficients(std::size_t{grid.data_unit_rows} * grid.data_unit_cols, true);
   }
 }
 
@@ -166,14 +174,14 @@ void ImageComponent::ClearStoredUnits() {
 
 void ImageComponent::AllocateCoefficientRing(std::uint32_t mcu_rows, bool zeroed) {
   const std::uint32_t rows = std::bit_ceil(vertical_frequency * mcu_rows);
-  coefficients.reset(AllocateBlocks(std::size_t{rows} * grid.data_unit_cols,
-                                    zeroed ? Zeroed::kYes : Zeroed::kNo));
+  AllocateCoefficients(std::size_t{rows} * grid.data_unit_cols, zeroed);
   coefficient_row_mask = rows - 1;
 }
 
 void ImageComponent::ClearCoefficientRows(std::uint32_t first, std::uint32_t end) {
   for (std::uint32_t row = first; row < end; ++row) {
     std::memset(&Coefficients(row, 0), 0, sizeof(CoefficientBlock) * grid.data_unit_cols);
+    std::memset(&LastAcPosition(row, 0), 0, grid.data_unit_cols);
   }
 }
 
@@ -183,6 +191,7 @@ void ImageComponent::DecodeIntoCoefficientsOf(const ImageComponent& owner) {
   vertical_frequency = owner.vertical_frequency;
   grid = owner.grid;
   coefficients = CoefficientBuffer(owner.coefficients.get(), FreeBlocks{false});
+  last_ac_positions = PositionBuffer(owner.last_ac_positions.get(), FreeBlocks{false});
   coefficient_row_mask = owner.coefficient_row_mask;
 }
 
@@ -192,7 +201,8 @@ void ImageComponent::FreeComponentBuffers() {
   zero_unit.reset();
   stored_row_mask = kWholeGridMask;
   stored_rows = 0;
-  coefficients = CoefficientBuffer();  // with a deleter that frees
+  coefficients = CoefficientBuffer();  // with deleters that free
+  last_ac_positions = PositionBuffer();
   upsampled_samples.reset();
   // The grid goes with its buffers, so that nothing can index a buffer that no longer exists.
   grid = {};
@@ -206,6 +216,7 @@ const CoefficientBlock* ImageComponent::CoefficientsAt(std::uint32_t row, std::u
 
 CoefficientBlock* ImageComponent::CoefficientsAt(std::uint32_t row, std::uint32_t col) {
   if (!coefficients) return nullptr;
+  LastAcPosition(row, col) = 63;
   return &coefficients[StoredIndex(row, col, coefficient_row_mask)];
 }
 

@@ -83,7 +83,7 @@ void JpegReader::CheckSamplingRatios() const {
 // Every buffer of the image is counted before the first is allocated: a header of a few bytes
 // can declare 65535 x 65535 pixels. A 4:2:0 colour frame of 1000 x 1000 needs 3 MB of bitmap,
 // and per 8 x 8 block a DataUnit, a plane of 64 repeated samples (and 128 bytes of coefficients
-// when progressive).
+// and one of their last position when progressive).
 void JpegReader::CheckMemoryNeeds() {
   const FrameGeometry frame = Geometry();
   std::uint64_t bytes = BitmapImage::AllocationBytes(

@@ -70,7 +70,8 @@ TEST(MemoryLimitTest, FrameNeedingMoreThanTheLimitIsRefusedBeforeAllocation) {
 
 // Worked number: a 1000 x 1000 4:2:0 progressive frame is 63 x 63 MCUs, so luminance has
 // 126 x 126 blocks and each chroma component 63 x 63. Per block a DataUnit, 128 bytes of
-// coefficients and a 64-sample plane (256 for chroma, repeated 2 x 2), plus the 3 MB bitmap.
+// coefficients and the byte of their last position, and a 64-sample plane (256 for chroma,
+// repeated 2 x 2), plus the 3 MB bitmap.
 // The sanitizers' allocators reserve address space of their own and end the process where an
 // allocation fails, so the address-space cap below only means something in a plain build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -118,8 +119,8 @@ TEST(MemoryLimitTest, CountsTheBitmapAndEveryComponentBuffer) {
   BitmapImage bitmap;
   DecodeBytes(decoder, FrameOnly(0xC2, 1000, 1000, kColor420), bitmap);
   const std::uint64_t unit = sizeof(Lumarc::DataUnit);
-  const std::uint64_t luma = 126 * 126 * (unit + 128 + 64);
-  const std::uint64_t chroma = 63 * 63 * (unit + 128 + 256);
+  const std::uint64_t luma = 126 * 126 * (unit + 129 + 64);
+  const std::uint64_t chroma = 63 * 63 * (unit + 129 + 256);
   EXPECT_EQ(decoder.FrameMemoryBytes(), 3000u * 1000 + luma + 2 * chroma);
 }
 

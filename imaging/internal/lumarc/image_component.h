@@ -91,12 +91,28 @@ class ImageComponent {
                      std::uint32_t al);
   void DecodeDcRefine(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
                       std::uint32_t al);
+  // A block inside an end-of-band run is passed over here, in the scan loop.
   template <DecodePath Path = DecodePath::kFast>
   void DecodeAcFirst(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
-                     std::uint32_t ss, std::uint32_t se, std::uint32_t al);
+                     std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
+    if (eob_run != 0) {
+      --eob_run;
+      return;
+    }
+    DecodeAcFirstBlock<Path>(stream, row, col, ss, se, al);
+  }
+  // Inside an end-of-band run a block whose band holds no value reads no bits and changes
+  // nothing: the fast path passes it over here, in the scan loop, without looking at its
+  // coefficients. The reference path walks every block.
   template <DecodePath Path = DecodePath::kFast>
   void DecodeAcRefine(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
-                      std::uint32_t ss, std::uint32_t se, std::uint32_t al);
+                      std::uint32_t ss, std::uint32_t se, std::uint32_t al) {
+    if (Path == DecodePath::kFast && eob_run != 0 && LastAcPosition(row, col) < ss) {
+      --eob_run;
+      return;
+    }
+    RefineBlock<Path>(stream, row, col, ss, se, al);
+  }
   // Transforms the accumulated coefficients with inverse_dct. A block whose coefficients are all
   // still zero takes the samples of the zero block, transformed once: the blocks transformed are
   // those some scan's data gave a value, not the whole grid a frame header declares.
@@ -150,7 +166,8 @@ class ImageComponent {
   }
   // Coefficient block (row, col) in natural order; null unless the image is progressive.
   const CoefficientBlock* CoefficientsAt(std::uint32_t row, std::uint32_t col) const;
-  // The same block to fill, for coefficients that come from elsewhere than a scan.
+  // The same block to fill, for coefficients that come from elsewhere than a scan; the block may
+  // then hold a value anywhere (see last_ac_positions).
   CoefficientBlock* CoefficientsAt(std::uint32_t row, std::uint32_t col);
   // The full-resolution plane, PlaneRowLength() samples per row; null before Upsample.
   const std::uint8_t* UpsampledSamples() const { return upsampled_samples.get(); }
@@ -202,8 +219,9 @@ class ImageComponent {
                                             std::uint32_t bits, std::uint32_t first_k) const;
   template <DecodePath Path>
   bool DecodeBlock(InputByteStream& stream, CoefficientBlock& block);
-  // Past every band: a first AC scan's block ended by an end-of-band code.
-  static constexpr std::uint32_t kEndOfBand = 0xFFFFFFFF;
+  // An AC block ended by an end-of-band code, or'ed with the position where it ended: no
+  // coefficient was written at or beyond that position, and the whole is past every band.
+  static constexpr std::uint32_t kBandEndedAt = 0x10000;
   std::uint32_t DecodeSequentialAcRun(InputByteStream& stream, CoefficientBlock& block,
                                       std::uint32_t k);
   std::uint32_t DecodeAcFirstRun(InputByteStream& stream, CoefficientBlock& block, std::uint32_t k,
@@ -214,6 +232,12 @@ class ImageComponent {
   template <DecodePath Path>
   std::uint32_t DecodeSequentialAcExact(InputByteStream& stream, CoefficientBlock& block,
                                         std::uint32_t k);
+  template <DecodePath Path>
+  void DecodeAcFirstBlock(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
+                          std::uint32_t ss, std::uint32_t se, std::uint32_t al);
+  template <DecodePath Path>
+  void RefineBlock(InputByteStream& stream, std::uint32_t row, std::uint32_t col,
+                   std::uint32_t ss, std::uint32_t se, std::uint32_t al);
   template <DecodePath Path, typename Walk>
   std::uint32_t DecodeAcRefineExact(InputByteStream& stream, Walk& walk, std::uint32_t k,
                                     std::uint32_t last, std::int32_t p);
@@ -222,6 +246,9 @@ class ImageComponent {
                                   std::uint32_t last, std::int32_t p);
   CoefficientBlock& Coefficients(std::uint32_t row, std::uint32_t col) {
     return coefficients[StoredIndex(row, col, coefficient_row_mask)];
+  }
+  std::uint8_t& LastAcPosition(std::uint32_t row, std::uint32_t col) {
+    return last_ac_positions[StoredIndex(row, col, coefficient_row_mask)];
   }
   DataUnit& Unit(std::uint32_t row, std::uint32_t col) {
     return data_units[StoredIndex(row, col, stored_row_mask)];
@@ -250,12 +277,20 @@ class ImageComponent {
     // Not owned: another component's (DecodeIntoCoefficientsOf).
     FreeBlocks() : owned(true) {}
     explicit FreeBlocks(bool owned) : owned(owned) {}
-    void operator()(CoefficientBlock* blocks) const;
+    void operator()(void* blocks) const;
     bool owned;
   };
   // From the C allocator: see AllocateBlocks.
   using CoefficientBuffer = std::unique_ptr<CoefficientBlock[], FreeBlocks>;
   CoefficientBuffer coefficients;
+  // Per coefficient block, stored as the blocks are, the zigzag position past which it holds
+  // only zeros, 0 where every AC coefficient is zero; it may lie beyond the last non-zero one,
+  // never before it. A refinement scan's end-of-band run covers up to 32767 blocks with a few
+  // bits and refines only the coefficients that hold a value: with this, a block whose band
+  // holds none costs one byte read instead of a walk through its coefficients.
+  using PositionBuffer = std::unique_ptr<std::uint8_t[], FreeBlocks>;
+  PositionBuffer last_ac_positions;
+  void AllocateCoefficients(std::size_t count, bool zeroed);
   // As stored_row_mask, for the coefficients: the whole grid, or a ring of block rows.
   std::uint32_t coefficient_row_mask = kWholeGridMask;
   // Written by the thread that transforms the blocks: the worker, where there is one.
