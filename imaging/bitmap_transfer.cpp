@@ -5,13 +5,18 @@
 #include "lumarc/bitmap_image.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/messages.h"
+#include "lumarc/planned_read.h"
 
 namespace Lumarc {
 
+// The plan knows what its blocks hold and what the bitmap already has.
 void JpegReader::TransferToBitmap() {
   if (current_image == nullptr) throw JpegError(message::kNotReadingAnImage);
-  if (current_scan == 0 || bitmap_complete) return;
-  if (streamed.active) return TransferStreamedScanAfterFailure();
+  if (current_scan == 0) return;
+  plan->TransferToBitmap();
+}
+
+void JpegReader::TransferWholeGrid() {
   // The fast paths convert straight from the blocks and need no upsampled planes.
   const bool from_blocks = decode_path == DecodePath::kFast;
   if (from_blocks && progressive) return TransferProgressiveByMcuRows();

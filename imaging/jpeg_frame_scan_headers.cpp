@@ -8,6 +8,7 @@
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/messages.h"
+#include "lumarc/planned_read.h"
 
 namespace Lumarc {
 
@@ -138,9 +139,8 @@ void JpegReader::PrepareImage() {
 }
 
 void JpegReader::ReadScanHeader(InputByteStream& stream) {
-  // The grid keeps what a second scan of a streamed picture builds on.
-  if (plan.plan == ReadPlan::kStreamedRows) {
-    read_again = true;
+  if (plan && !plan->TakesAnotherScan()) {
+    pass_end = PassEnd::kReadAgainOnWholeGrid;
     return;
   }
   if (!frame_found) throw JpegBadStream(message::kScanBeforeFrame);
@@ -158,22 +158,10 @@ void JpegReader::ReadScanHeader(InputByteStream& stream) {
   const std::uint32_t al = approximation & 0x0F;
   trace.ScanParameters(ss, se, ah, al);
   trace.SegmentEnd();
-  if (current_scan == 0) SetReadPlan(stream);
-  PrepareScanComponents(ss, ChooseSampleStorage());
+  if (current_scan == 0) plan = ChoosePlan(stream);
+  PrepareScanComponents(ss);
   ++current_scan;
-  bitmap_complete = false;  // this scan may change blocks the bitmap was converted from
-  if (plan.plan == ReadPlan::kScansReadAhead) {
-    read_again = !ReadScanAhead(stream, {ss, se, ah, al});
-    return;
-  }
-  stream.BeginBitReading();
-  if (progressive) {
-    DecodeProgressiveScan(stream, {ss, se, ah, al});
-  } else {
-    DecodeSequentialScan(stream);
-  }
-  stream.EndBitReading();
-  ReportProgress(100);
+  pass_end = plan->DecodeScan(stream, {ss, se, ah, al});
 }
 
 // A scan may only name components of the current frame. A slot keeps its sampling factors from
@@ -202,26 +190,15 @@ bool JpegReader::IsFrameComponent(std::uint32_t id) const {
          std::find(first, first + component_count, id) != first + component_count;
 }
 
-// Progressive samples exist only once the read ends, made from the coefficients MCU row by MCU
-// row. Sequential ones are kept whole unless the plan streams the rows.
-ImageComponent::SampleStorage JpegReader::ChooseSampleStorage() const {
-  using enum ImageComponent::SampleStorage;
-  if (decode_path != DecodePath::kFast || (component_count != 1 && component_count != 3)) {
-    return kWholeGrid;
-  }
-  if (progressive) return kOneMcuRow;
-  return plan.plan == ReadPlan::kStreamedRows ? kOneMcuRow : kWholeGrid;
-}
-
 // A progressive DC scan needs only the DC table, an AC scan only the AC table.
-void JpegReader::PrepareScanComponents(std::uint32_t ss, ImageComponent::SampleStorage storage) {
+void JpegReader::PrepareScanComponents(std::uint32_t ss) {
+  const ImageComponent::SampleStorage storage = plan->SampleStorage();
   for (std::uint32_t i = 0; i < active_scan.component_count; ++i) {
     ImageComponent& component = *active_scan.components[i];
     component.CheckQuantizationTable();
     if (!progressive || ss == 0) component.CheckDcTable();
     if (!progressive || ss != 0) component.CheckAcTable();
-    component.AllocateComponentBuffers(Geometry(), storage,
-                                       plan.plan != ReadPlan::kScansReadAhead);
+    component.AllocateComponentBuffers(Geometry(), storage, plan->KeepsCoefficientGrid());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/messages.h"
+#include "lumarc/planned_read.h"
 #include "lumarc/row_worker.h"
 
 namespace Lumarc {

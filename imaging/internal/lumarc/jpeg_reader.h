@@ -23,7 +23,12 @@ namespace Lumarc {
 
 class BitmapImage;
 class InputByteStream;
+class PlannedRead;
 class RowWorker;
+
+// How a pass over the stream, or one scan of it, ended when it did not raise: read on, or start
+// the read again from the stream's start on the whole grid.
+enum class PassEnd { kRead, kReadAgainOnWholeGrid };
 
 // The state and the stages of one JpegDecoder: the marker parser, the frame and scan headers,
 // the scan loops and the image-read driver. The public JpegDecoder owns one and forwards to it.
@@ -87,17 +92,25 @@ class JpegReader {
   // The last two may take the worker (SetThreads). Where a plan turns out not to fit (a second
   // scan after a streamed one, scans read ahead meeting damage or too many scans), the read
   // starts again from the stream's start on the whole grid, over the same source: an explicit
-  // step, never taken for want of memory.
+  // step, never taken for want of memory. Each plan is a PlannedRead of its own.
   enum class ReadPlan { kWholeGrid, kStreamedRows, kScansReadAhead };
   struct PlanChoice {
     ReadPlan plan = ReadPlan::kWholeGrid;
     bool with_worker = false;
   };
-  // The last read's plan, as it ended (after a read again, the whole grid).
-  PlanChoice Plan() const { return plan; }
-  bool ScansWereReadAhead() const { return plan.plan == ReadPlan::kScansReadAhead; }
+  // The last read's plan, as it ended (after a read again, the whole grid): a report only.
+  PlanChoice Plan() const { return plan_chosen; }
+  bool ScansWereReadAhead() const { return plan_chosen.plan == ReadPlan::kScansReadAhead; }
   // Picture rows, from the top, that the last read wrote into the bitmap.
   std::uint32_t RowsWritten() const { return rows_written.count; }
+
+  // The spectral band and the successive approximation of a progressive scan.
+  struct ScanBand {
+    std::uint32_t ss = 0;
+    std::uint32_t se = 0;
+    std::uint32_t ah = 0;
+    std::uint32_t al = 0;
+  };
 
   // Marker level, used by ReadImage.
   // Reads SOI and the JFIF APP0 segment that must open every stream.
@@ -128,6 +141,11 @@ class JpegReader {
   bool FrameFound() const { return frame_found; }
 
  private:
+  friend class WholeGridRead;
+  friend class EarlyConvertedGridRead;
+  friend class StreamedRowsRead;
+  friend class ScansReadAhead;
+
   // Marker segments (jpeg_markers.cpp).
   // Reads one byte; false when the stream has none left, where ReadByte would raise.
   static bool TryReadByte(InputByteStream& stream, std::uint8_t& byte);
@@ -147,14 +165,14 @@ class JpegReader {
   void ReadScanHeader(InputByteStream& stream);
   void ReadScanComponent(InputByteStream& stream, std::uint32_t index);
   bool IsFrameComponent(std::uint32_t id) const;
-  ImageComponent::SampleStorage ChooseSampleStorage() const;
-  void PrepareScanComponents(std::uint32_t ss, ImageComponent::SampleStorage storage);
+  void PrepareScanComponents(std::uint32_t ss);
 
   // The read plan (read_plan.cpp).
   PlanChoice ChooseReadPlan(const InputByteStream& stream) const;
   bool StartWorker();
   bool WorthAWorker() const;
-  void SetReadPlan(const InputByteStream& stream);
+  // The one place a read's plan is chosen and made, at its first scan header.
+  std::unique_ptr<PlannedRead> ChoosePlan(const InputByteStream& stream);
 
   // Scan decoding (jpeg_scan_decoding.cpp).
   // What a scan's loop keeps from one row of units to the next.
@@ -176,13 +194,6 @@ class JpegReader {
   // Rows of units decoded ahead of the worker, at most, and the rows handed over at a time.
   static constexpr std::uint32_t kRowsInFlight = 8;
   static constexpr std::uint32_t kRowsPerWake = 4;
-  // The spectral band and the successive approximation of a progressive scan.
-  struct ScanBand {
-    std::uint32_t ss = 0;
-    std::uint32_t se = 0;
-    std::uint32_t ah = 0;
-    std::uint32_t al = 0;
-  };
   void DecodeProgressiveScan(InputByteStream& stream, const ScanBand& band);
   // Rows of units first to end - 1 of the current progressive scan, once StartScanLoop began it.
   void DecodeProgressiveRows(ScanContext& scan, InputByteStream& stream, const ScanBand& band,
@@ -227,36 +238,20 @@ class JpegReader {
   void ReportProgress(std::uint32_t percent);
   void CountScans(InputByteStream& stream);
 
-  // Streamed rows (streamed_rows.cpp).
-  void DecodeStreamedScan(InputByteStream& stream, InverseDctRoutine inverse_dct);
-  void DecodeStreamedScanWithWorker(InputByteStream& stream, InverseDctRoutine inverse_dct);
-  void ReconstructScanRow(std::uint32_t row, InverseDctRoutine inverse_dct);
-  void TransferStreamedScanAfterFailure();
-
-  // Progressive scans read ahead (scan_read_ahead.cpp).
-  bool ReadScanAhead(InputByteStream& stream, const ScanBand& band);
-  bool DecodeScansReadAhead();
-  struct PendingScan;
-  void DecodeRowsReadAhead(PendingScan& scan, std::uint32_t mcu_row);
-  bool ScanEndsWhereReadAhead(const PendingScan& scan) const;
-  void ReconstructRowReadAhead(std::uint32_t mcu_row);
-  std::size_t FirstScanOfWorker() const;
-  std::uint64_t ScanCost(const PendingScan& scan) const;
-  void GiveScansToWorker(std::size_t first);
-
   // Image reading (jpeg_image_reading.cpp).
-  // How one pass over the stream ended when it did not raise.
-  enum class PassEnd { kRead, kReadAgainOnWholeGrid };
   PassEnd ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap);
   void StartPass(BitmapImage& bitmap);
   PassEnd ReadPass(InputByteStream& stream);
   void ReadMarkers(InputByteStream& stream);
   void CheckTrailingData(InputByteStream& stream);
+  PassEnd EndPassAfterFailure();
   void TransferAfterFailure();
   void ReleaseImage();
   void FinishBitmap();
 
   // From the blocks to the bitmap (bitmap_transfer.cpp).
+  // Every block of the grid, converted whole (the whole grid's transfer).
+  void TransferWholeGrid();
   void TransferProgressiveByMcuRows();
   void PrepareProgressiveTransfer();
   bool TransferProgressiveMcuRow(std::uint32_t row);
@@ -297,13 +292,13 @@ class JpegReader {
   ScanContext active_scan;
   bool strict_jfif = false;
   bool cancelled = false;
-  // The plan of the current read, and whether it must start again on the whole grid.
-  PlanChoice plan;
+  // The plan of the current read, from its first scan header to its end; what was chosen, for
+  // Plan(); whether this read may leave the whole grid (not once it starts again on it); and
+  // how the current pass ends.
+  std::unique_ptr<PlannedRead> plan;
+  PlanChoice plan_chosen;
   bool whole_grid_only = false;
-  bool read_again = false;
-  // The bitmap holds the whole picture, converted MCU row by MCU row during the image's only scan
-  // so far; TransferToBitmap would write the same pixels again.
-  bool bitmap_complete = false;
+  PassEnd pass_end = PassEnd::kRead;
   // The bitmap's pixel buffer was not zero-filled (reused, or new from the allocator): the rows
   // the read did not write must be cleared when it ends.
   bool bitmap_unfilled = false;
@@ -313,32 +308,6 @@ class JpegReader {
     std::uint32_t count = 0;
   };
   WrittenRows rows_written;
-  // The first scan of a sequential image holding every component keeps only one MCU row of
-  // samples, converted into the bitmap as soon as it is decoded, where nothing can look at the
-  // blocks in between (no trace, no progress callback). Where the read fails, the row being
-  // decoded and every row after it are converted as the whole grid would have given them.
-  // Written at every unit by this thread while the worker reads the reader: on a line of its own.
-  struct alignas(kCacheLineBytes) StreamedScan {
-    bool active = false;
-    bool on_worker = false;               // the worker transforms and converts (SetThreads)
-    std::uint32_t row = 0;                // the row of units being decoded
-    std::uint64_t units_done_in_row = 0;  // in stream order
-  };
-  StreamedScan streamed;
-  // The scans read ahead, in stream order, each with a stream of its own over the same source.
-  struct PendingScan {
-    std::unique_ptr<InputByteStream> stream;  // in bit mode, where the scan has got to
-    InputByteStream::Position data_end;       // the 0xFF of the marker after the scan's data
-    std::uint64_t data_bytes = 0;
-    ScanBand band;
-    ScanContext context;
-    std::array<ImageComponent::ScanState, kMostScanComponents> states{};
-    // The tables the scan decodes with, copied: a later DHT may define their slots again.
-    std::vector<std::pair<const HuffmanTable*, std::unique_ptr<HuffmanTable>>> tables;
-  };
-  std::vector<PendingScan> pending_scans;
-  // Frame component i as the worker's scans read ahead see it (GiveScansToWorker).
-  std::array<ImageComponent, kMostScanComponents> worker_components;
   std::uint64_t memory_limit = JpegDecoder::kDefaultMemoryLimit;
   // The current read's memory under that limit: the frame's buffers (frame_memory_bytes, while
   // a pass holds them) and the bytes its source keeps.
