@@ -19,10 +19,10 @@ void JpegReader::TransferToBitmap() {
 void JpegReader::TransferWholeGrid() {
   // The fast paths convert straight from the blocks and need no upsampled planes.
   const bool from_blocks = decode_path == DecodePath::kFast;
-  if (from_blocks && progressive) return TransferProgressiveByMcuRows();
+  if (from_blocks && frame.progressive) return TransferProgressiveByMcuRows();
   for (std::uint32_t i = 0; i < component_count; ++i) {
     ImageComponent& component = components[component_ids[i]];
-    if (progressive) component.ProgressiveInverseDct(InverseDctOfPath());
+    if (frame.progressive) component.ProgressiveInverseDct(InverseDctOfPath());
     if (!from_blocks) component.Upsample();
   }
   if (from_blocks) {
@@ -41,7 +41,7 @@ void JpegReader::TransferWholeGrid() {
 // samples never take more than one MCU row of memory.
 void JpegReader::TransferProgressiveByMcuRows() {
   PrepareProgressiveTransfer();
-  for (std::uint32_t row = 0; row < mcu_rows; ++row) TransferProgressiveMcuRow(row);
+  for (std::uint32_t row = 0; row < frame.mcu_rows; ++row) TransferProgressiveMcuRow(row);
 }
 
 // The zero block is transformed once per component even in a frame without rows, as the
@@ -59,7 +59,8 @@ bool JpegReader::TransferProgressiveMcuRow(std::uint32_t row) {
     const std::uint32_t v = component.VerticalFrequency();
     component.ProgressiveInverseDct(row * v, (row + 1) * v, InverseDctOfPath());
   }
-  return ConvertRows({row * mcu_height, (row + 1) * mcu_height});
+  const std::uint32_t height = frame.McuHeight();
+  return ConvertRows({row * height, (row + 1) * height});
 }
 
 bool JpegReader::ConvertRows(RowRange rows) {
@@ -78,7 +79,7 @@ bool JpegReader::ConvertRows(RowRange rows) {
 // rows already written (none does) would leave a gap the record cannot hold.
 void JpegReader::NoteRowsWritten(RowRange rows) {
   if (rows.first > rows_written.count) return;
-  rows_written.count = std::max(rows_written.count, std::min(rows.end, image_height));
+  rows_written.count = std::max(rows_written.count, std::min(rows.end, frame.image_height));
 }
 
 }  // namespace Lumarc

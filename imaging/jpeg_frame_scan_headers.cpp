@@ -20,19 +20,19 @@ void JpegReader::ReadFrameHeader(InputByteStream& stream, std::uint8_t code) {
   // The components' buffers were made for the first frame's geometry; a new frame would index
   // them with another one.
   if (current_scan > 0) throw JpegBadStream(message::kFrameAfterScan);
-  progressive = code == 0xC2;  // SOF0 and SOF1 decode alike
+  frame.progressive = code == 0xC2;  // SOF0 and SOF1 decode alike
   const std::uint32_t length = stream.ReadWord();
   const std::uint32_t precision = stream.ReadByte();
   if (precision != 8) throw JpegBadStream(message::kOnly8BitData);
-  image_height = stream.ReadWord();
-  image_width = stream.ReadWord();
+  frame.image_height = stream.ReadWord();
+  frame.image_width = stream.ReadWord();
   component_count = stream.ReadByte();
   if (component_count != 1 && component_count != 3) {
     throw JpegBadStream(message::kComponentCountNotOneOrThree);
   }
-  trace.FrameHeading(length, precision, image_height, image_width, component_count);
+  trace.FrameHeading(length, precision, frame.image_height, frame.image_width, component_count);
   if (length != 8 + 3 * component_count) throw JpegBadStream(message::kInvalidFrameSize);
-  max_horizontal_frequency = max_vertical_frequency = 0;
+  frame.max_horizontal_frequency = frame.max_vertical_frequency = 0;
   for (std::uint32_t i = 0; i < component_count; ++i) ReadFrameComponent(stream, i);
   CheckSamplingRatios();
   ComputeMcuGeometry();
@@ -64,8 +64,10 @@ void JpegReader::ReadFrameComponent(InputByteStream& stream, std::uint32_t index
   if (table >= kTableCount) throw JpegBadStream(message::kBadQuantizationTableIndex);
   // Whether the table is defined is tested at each scan: a DQT may still follow.
   component.SetQuantizationTable(quantization_tables[table]);
-  max_horizontal_frequency = std::max(max_horizontal_frequency, component.HorizontalFrequency());
-  max_vertical_frequency = std::max(max_vertical_frequency, component.VerticalFrequency());
+  frame.max_horizontal_frequency =
+      std::max(frame.max_horizontal_frequency, component.HorizontalFrequency());
+  frame.max_vertical_frequency =
+      std::max(frame.max_vertical_frequency, component.VerticalFrequency());
   trace.FrameComponent(id, component.HorizontalFrequency(), component.VerticalFrequency(), table);
 }
 
@@ -74,8 +76,8 @@ void JpegReader::ReadFrameComponent(InputByteStream& stream, std::uint32_t index
 void JpegReader::CheckSamplingRatios() const {
   for (std::uint32_t i = 0; i < component_count; ++i) {
     const ImageComponent& component = components[component_ids[i]];
-    if (max_horizontal_frequency % component.HorizontalFrequency() != 0 ||
-        max_vertical_frequency % component.VerticalFrequency() != 0) {
+    if (frame.max_horizontal_frequency % component.HorizontalFrequency() != 0 ||
+        frame.max_vertical_frequency % component.VerticalFrequency() != 0) {
       throw JpegBadStream(message::kSamplingRatioNotWhole);
     }
   }
@@ -86,9 +88,9 @@ void JpegReader::CheckSamplingRatios() const {
 // and per 8 x 8 block a DataUnit, a plane of 64 repeated samples (and 128 bytes of coefficients
 // when progressive).
 void JpegReader::CheckMemoryNeeds() {
-  const FrameGeometry frame = Geometry();
-  std::uint64_t bytes = BitmapImage::AllocationBytes(
-      component_count == 1 ? 256 : 0, component_count == 1 ? 8 : 24, image_width, image_height);
+  std::uint64_t bytes =
+      BitmapImage::AllocationBytes(component_count == 1 ? 256 : 0, component_count == 1 ? 8 : 24,
+                                   frame.image_width, frame.image_height);
   for (std::uint32_t i = 0; i < component_count; ++i) {
     const ImageComponent& component = components[component_ids[i]];
     component.CheckBufferSizes(frame);
@@ -100,12 +102,10 @@ void JpegReader::CheckMemoryNeeds() {
   frame_bytes_budgeted = bytes;
 }
 
-// Factors 2x2, 1x1, 1x1 give a 16 x 16 MCU; a 100 x 75 image then has 7 columns and 5 rows.
+// A 16 x 16 MCU over a 100 x 75 image gives 7 columns and 5 rows.
 void JpegReader::ComputeMcuGeometry() {
-  mcu_height = 8 * max_vertical_frequency;
-  mcu_width = 8 * max_horizontal_frequency;
-  mcu_rows = (image_height + mcu_height - 1) / mcu_height;
-  mcu_cols = (image_width + mcu_width - 1) / mcu_width;
+  frame.mcu_rows = (frame.image_height + frame.McuHeight() - 1) / frame.McuHeight();
+  frame.mcu_cols = (frame.image_width + frame.McuWidth() - 1) / frame.McuWidth();
 }
 
 // The fast path writes every pixel whenever it converts at all, so a reused pixel buffer is not
@@ -117,7 +117,7 @@ void JpegReader::AllocateBitmap(std::uint32_t color_count, std::uint32_t bit_cou
   const bool zero_fill = decode_path != DecodePath::kFast || progress_callback != nullptr;
   try {
     bitmap_unfilled = BitmapImageStorage::AllocateForReading(
-        *current_image, color_count, bit_count, image_width, image_height, zero_fill);
+        *current_image, color_count, bit_count, frame.image_width, frame.image_height, zero_fill);
   } catch (const JpegError&) {
     throw;
   } catch (const GraphicsException& refusal) {
@@ -196,9 +196,9 @@ void JpegReader::PrepareScanComponents(std::uint32_t ss) {
   for (std::uint32_t i = 0; i < active_scan.component_count; ++i) {
     ImageComponent& component = *active_scan.components[i];
     component.CheckQuantizationTable();
-    if (!progressive || ss == 0) component.CheckDcTable();
-    if (!progressive || ss != 0) component.CheckAcTable();
-    component.AllocateComponentBuffers(Geometry(), storage, plan->KeepsCoefficientGrid());
+    if (!frame.progressive || ss == 0) component.CheckDcTable();
+    if (!frame.progressive || ss != 0) component.CheckAcTable();
+    component.AllocateComponentBuffers(frame, storage, plan->KeepsCoefficientGrid());
   }
 }
 

@@ -53,11 +53,6 @@ void JpegReader::SetThreads(unsigned count) {
   if (!use_worker) worker.reset();
 }
 
-FrameGeometry JpegReader::Geometry() const {
-  return {image_width, image_height, max_horizontal_frequency, max_vertical_frequency, mcu_rows,
-          mcu_cols,    progressive};
-}
-
 void JpegReader::ReadJfifHeader(InputByteStream& stream) {
   if (stream.ReadByte() != 0xFF || stream.ReadByte() != 0xD8) {
     throw JpegBadStream(message::kMissingSoiMarker);

@@ -18,11 +18,11 @@ void JpegReader::StartScanLoop(ScanContext& scan) {
 
 std::uint32_t JpegReader::ScanRows() const {
   return active_scan.component_count == 1 ? active_scan.components[0]->NoninterleavedRows()
-                                          : mcu_rows;
+                                          : frame.mcu_rows;
 }
 
 std::uint32_t JpegReader::ScanRowHeight() const {
-  return active_scan.component_count == 1 ? 8 : mcu_height;
+  return active_scan.component_count == 1 ? 8 : frame.McuHeight();
 }
 
 InverseDctRoutine JpegReader::InverseDctOfPath() const {

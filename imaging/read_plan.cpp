@@ -20,7 +20,7 @@ JpegReader::PlanChoice JpegReader::ChooseReadPlan(const InputByteStream& stream)
   if (!may_leave_grid) return {};
   const bool worker_pays = use_worker && WorthAWorker();
   // Each scan read ahead reads its data through a stream of its own over the same source.
-  if (progressive) {
+  if (frame.progressive) {
     if (!stream.CanOpenAnother()) return {};
     return {ReadPlan::kScansReadAhead, worker_pays};
   }
@@ -35,7 +35,7 @@ JpegReader::PlanChoice JpegReader::ChooseReadPlan(const InputByteStream& stream)
 // worker; below about a megapixel that costs more than the overlap gains (an 800 x 600 picture
 // took 1.5 times as long with the worker).
 bool JpegReader::WorthAWorker() const {
-  return std::uint64_t{image_width} * image_height >= worker_minimum_pixels;
+  return std::uint64_t{frame.image_width} * frame.image_height >= worker_minimum_pixels;
 }
 
 // A thread that cannot be started leaves the read to this one, which gives the same picture. A
@@ -65,7 +65,7 @@ std::unique_ptr<PlannedRead> JpegReader::ChoosePlan(const InputByteStream& strea
     case ReadPlan::kWholeGrid:
       break;
   }
-  if (decode_path == DecodePath::kFast && !progressive && ScanCoversFrame()) {
+  if (decode_path == DecodePath::kFast && !frame.progressive && ScanCoversFrame()) {
     return std::make_unique<EarlyConvertedGridRead>(*this);
   }
   return std::make_unique<WholeGridRead>(*this);

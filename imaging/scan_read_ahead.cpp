@@ -97,7 +97,7 @@ PassEnd ScansReadAhead::FinishScans() {
 }
 
 bool ScansReadAhead::CanDecodeRows() const {
-  if (!reader.eoi_found || reader.mcu_rows == 0) return false;
+  if (!reader.eoi_found || reader.frame.mcu_rows == 0) return false;
   for (std::uint32_t i = 0; i < reader.component_count; ++i) {
     if (!reader.components[reader.component_ids[i]].HasDataUnits()) return false;
   }
@@ -116,7 +116,7 @@ void ScansReadAhead::DecodeRows() {
       ReconstructRow(row);
     });
   }
-  for (std::uint32_t row = 0; row < reader.mcu_rows; ++row) {
+  for (std::uint32_t row = 0; row < reader.frame.mcu_rows; ++row) {
     for (std::size_t i = 0; i < first_of_worker; ++i) DecodeRows(pending_scans[i], row);
     if (on_worker) {
       worker->Hand(JpegReader::kRowsPerWake);
@@ -141,7 +141,7 @@ std::size_t ScansReadAhead::FirstScanOfWorker() const {
   std::uint64_t own = 0;
   for (const PendingScan& scan : pending_scans) own += ScanCost(scan);
   // Transforming and converting a pixel, and handing it between the cores.
-  std::uint64_t workers = std::uint64_t{reader.image_width} * reader.image_height * 15;
+  std::uint64_t workers = std::uint64_t{reader.frame.image_width} * reader.frame.image_height * 15;
   std::size_t first = pending_scans.size();
   while (first > 0) {
     const std::uint64_t cost = ScanCost(pending_scans[first - 1]);
@@ -166,8 +166,8 @@ std::uint64_t ScansReadAhead::ScanCost(const PendingScan& scan) const {
   } else {
     for (std::uint32_t i = 0; i < context.component_count; ++i) {
       const ImageComponent& component = *context.components[i];
-      blocks += std::uint64_t{reader.mcu_rows} * reader.mcu_cols * component.HorizontalFrequency() *
-                component.VerticalFrequency();
+      blocks += std::uint64_t{reader.frame.mcu_rows} * reader.frame.mcu_cols *
+                component.HorizontalFrequency() * component.VerticalFrequency();
     }
   }
   return blocks * 70;

@@ -91,14 +91,14 @@ void StreamedRowsRead::TransferToBitmap() {
 void StreamedRowsRead::TransferAfterFailure() {
   std::uint64_t index = 0;
   const InverseDctRoutine inverse_dct = reader.InverseDctOfPath();
-  reader.ForEachUnitOfScanRow(
-      cursor.row, [&](ImageComponent& component, std::uint32_t row, std::uint32_t col) {
-        if (index++ >= cursor.units_done_in_row) {
-          component.ClearUnit(row, col);
-        } else if (worker != nullptr) {
-          component.TransformUnit(row, col, inverse_dct);
-        }
-      });
+  reader.ForEachUnitOfScanRow(cursor.row,
+                              [&](ImageComponent& component, std::uint32_t row, std::uint32_t col) {
+                                if (index++ >= cursor.units_done_in_row) {
+                                  component.ClearUnit(row, col);
+                                } else if (worker != nullptr) {
+                                  component.TransformUnit(row, col, inverse_dct);
+                                }
+                              });
   const std::uint32_t height = reader.ScanRowHeight();
   reader.ConvertRows({cursor.row * height, (cursor.row + 1) * height});
   for (std::uint32_t i = 0; i < reader.component_count; ++i) {

@@ -10,12 +10,13 @@ namespace Lumarc {
 
 ImageComponent::SampleStorage WholeGridRead::SampleStorage() const {
   using enum ImageComponent::SampleStorage;
-  return reader.decode_path == DecodePath::kFast && reader.progressive ? kOneMcuRow : kWholeGrid;
+  return reader.decode_path == DecodePath::kFast && reader.frame.progressive ? kOneMcuRow
+                                                                             : kWholeGrid;
 }
 
 PassEnd WholeGridRead::DecodeScan(InputByteStream& stream, const JpegReader::ScanBand& band) {
   stream.BeginBitReading();
-  if (reader.progressive) {
+  if (reader.frame.progressive) {
     reader.DecodeProgressiveScan(stream, band);
   } else {
     reader.DecodeSequentialScan(stream);

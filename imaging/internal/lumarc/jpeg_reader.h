@@ -120,20 +120,20 @@ class JpegReader {
   void ProcessMarker(InputByteStream& stream);
 
   // The frame and scan state, for the components and for inspection.
-  FrameGeometry Geometry() const;
-  std::uint32_t ImageWidth() const { return image_width; }
-  std::uint32_t ImageHeight() const { return image_height; }
-  std::uint32_t MaxHorizontalFrequency() const { return max_horizontal_frequency; }
-  std::uint32_t MaxVerticalFrequency() const { return max_vertical_frequency; }
-  bool Progressive() const { return progressive; }
+  const FrameGeometry& Geometry() const { return frame; }
+  std::uint32_t ImageWidth() const { return frame.image_width; }
+  std::uint32_t ImageHeight() const { return frame.image_height; }
+  std::uint32_t MaxHorizontalFrequency() const { return frame.max_horizontal_frequency; }
+  std::uint32_t MaxVerticalFrequency() const { return frame.max_vertical_frequency; }
+  bool Progressive() const { return frame.progressive; }
   std::uint32_t ComponentCount() const { return component_count; }
   // Identifier of the index-th component in frame order (index below ComponentCount).
   std::uint32_t ComponentId(std::uint32_t index) const { return component_ids.at(index); }
   const ImageComponent& Component(std::uint32_t id) const { return components.at(id); }
-  std::uint32_t McuRows() const { return mcu_rows; }
-  std::uint32_t McuCols() const { return mcu_cols; }
-  std::uint32_t McuHeight() const { return mcu_height; }
-  std::uint32_t McuWidth() const { return mcu_width; }
+  std::uint32_t McuRows() const { return frame.mcu_rows; }
+  std::uint32_t McuCols() const { return frame.mcu_cols; }
+  std::uint32_t McuHeight() const { return frame.McuHeight(); }
+  std::uint32_t McuWidth() const { return frame.McuWidth(); }
   std::uint32_t RestartInterval() const { return restart_interval; }
   std::int32_t CurrentScan() const { return current_scan; }
   std::int32_t ScanTotal() const { return scan_total; }
@@ -272,11 +272,8 @@ class JpegReader {
   MarkerTrace trace;
   // MCUs per restart interval, from DRI; 0: the scans carry no restart markers.
   std::uint32_t restart_interval = 0;
-  std::uint32_t image_width = 0;
-  std::uint32_t image_height = 0;
-  std::uint32_t max_horizontal_frequency = 0;
-  std::uint32_t max_vertical_frequency = 0;
-  bool progressive = false;
+  // The frame's size, sampling and MCU grid, as its header gave them.
+  FrameGeometry frame;
   std::uint32_t component_count = 0;
   // Slot i belongs to component identifier i, not to the i-th component of the frame.
   ComponentSlots components;
@@ -284,10 +281,6 @@ class JpegReader {
   BitmapImage* current_image = nullptr;
   std::int32_t current_scan = 0;
   std::int32_t scan_total = 0;
-  std::uint32_t mcu_rows = 0;
-  std::uint32_t mcu_cols = 0;
-  std::uint32_t mcu_height = 0;
-  std::uint32_t mcu_width = 0;
   // The scan whose header was read last, as the marker loop decodes it.
   ScanContext active_scan;
   bool strict_jfif = false;
