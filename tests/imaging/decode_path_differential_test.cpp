@@ -3,7 +3,7 @@
 // corrupted copies of them: the same bitmap, the same error (type and message), the same stream
 // position afterwards and the same number of transformed blocks, at the decoder's own chunk size
 // and at a small one that puts chunk boundaries inside the entropy-coded data; and the same
-// bitmap and error from the fast paths with a worker thread.
+// bitmap and error from every plan of a read, on one thread and with a worker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <random>
-#include <sstream>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -139,14 +139,40 @@ void WithWorker(Lumarc::JpegDecoder& decoder) {
   Lumarc::ReaderOf(decoder).SetWorkerMinimumPixels(0);  // most of these pictures are small
 }
 
+// A listing must see the scans one after the other: it keeps the fast paths on the whole grid
+// (which converts a sequential picture's first scan as it is decoded). Its lines are dropped.
+void OnWholeGrid(Lumarc::JpegDecoder& decoder) {
+  static std::ostream discarded(nullptr);
+  decoder.SetTraceOutput(&discarded);
+}
+
+void OnWholeGridWithWorker(Lumarc::JpegDecoder& decoder) {
+  OnWholeGrid(decoder);
+  WithWorker(decoder);
+}
+
+// The reads compared with the reference path on one thread, beside the fast path unwatched on
+// one thread (streamed rows for a sequential picture, scans read ahead for a progressive one).
+struct OtherRead {
+  const char* name;
+  DecodePath path;
+  void (*configure)(Lumarc::JpegDecoder&);
+};
+constexpr OtherRead kOtherReads[] = {
+    {"fast, streamed rows or scans read ahead, with a worker", DecodePath::kFast, WithWorker},
+    {"fast, whole grid", DecodePath::kFast, OnWholeGrid},
+    {"fast, whole grid, with a worker", DecodePath::kFast, OnWholeGridWithWorker},
+    {"reference, with a worker", DecodePath::kReference, WithWorker},
+};
+
 // Files as the fuzzers keep them: an option byte, then the stream.
 struct FuzzInputs {
   std::size_t leading_bytes = 0;
   std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit;
 };
 
-// Compares the paths on every variant of every file, and the fast paths with a worker; small
-// files also at a chunk size of 7.
+// Compares the paths on every variant of every file, and every other read at the decoder's own
+// chunk size; small files also at a chunk size of 7.
 void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int variant_count,
                       FuzzInputs inputs = {}) {
   const std::size_t leading_bytes = inputs.leading_bytes;
@@ -169,10 +195,13 @@ void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int varia
         EXPECT_EQ(fast.position, reference.position);
         EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
         EXPECT_TRUE(fast == reference) << "the bitmaps differ";
-        const Outcome worker =
-            Decode(bytes, chunk, DecodePath::kFast, WithWorker, inputs.memory_limit);
-        EXPECT_EQ(worker.error, reference.error) << "with a worker";
-        EXPECT_TRUE(worker.pixels == reference.pixels) << "with a worker, the bitmaps differ";
+        for (const OtherRead& other : kOtherReads) {
+          if (chunk == 7 && other.configure != WithWorker) continue;
+          const Outcome read =
+              Decode(bytes, chunk, other.path, other.configure, inputs.memory_limit);
+          EXPECT_EQ(read.error, reference.error) << other.name;
+          EXPECT_TRUE(read.pixels == reference.pixels) << other.name << ": the bitmaps differ";
+        }
         if (::testing::Test::HasFailure()) return;
       }
     }
@@ -245,13 +274,6 @@ TEST(DecodePathDifferentialTest, EveryPlanMeetsTheFirstErrorInStreamOrderAndLeav
   inputs.emplace_back("color_420_progressive.jpg, byte 622 set to 0x20",
                       std::move(undefined_refinement_table));
 
-  static std::ostringstream listing;
-  const std::pair<const char*, void (*)(Lumarc::JpegDecoder&)> plans[] = {
-      {"scans read ahead, two threads", WithWorker},
-      {"listing", [](Lumarc::JpegDecoder& d) {
-         d.SetVerbose(true);
-         d.SetTraceOutput(&listing);
-       }}};
   for (const auto& [name, bytes] : inputs) {
     SCOPED_TRACE(name);
     const Outcome reference = Decode(bytes, 4096, DecodePath::kReference);
@@ -259,10 +281,10 @@ TEST(DecodePathDifferentialTest, EveryPlanMeetsTheFirstErrorInStreamOrderAndLeav
     const Outcome read_ahead = Decode(bytes, 4096, DecodePath::kFast);
     EXPECT_EQ(read_ahead.error, reference.error);
     EXPECT_TRUE(read_ahead == reference) << "the bitmaps differ";
-    for (const auto& [plan, configure] : plans) {
-      const Outcome other = Decode(bytes, 4096, DecodePath::kFast, configure);
-      EXPECT_EQ(other.error, reference.error) << plan;
-      EXPECT_TRUE(other.pixels == reference.pixels) << plan << ": the bitmaps differ";
+    for (const OtherRead& other : kOtherReads) {
+      const Outcome read = Decode(bytes, 4096, other.path, other.configure);
+      EXPECT_EQ(read.error, reference.error) << other.name;
+      EXPECT_TRUE(read.pixels == reference.pixels) << other.name << ": the bitmaps differ";
     }
   }
 }
