@@ -1,8 +1,5 @@
 // From the components' blocks to the bitmap: the whole picture at the end of a read on the whole
-// grid, or MCU row by MCU row, with the one record of the rows written.
-#include <algorithm>
-
-#include "lumarc/bitmap_image.h"
+// grid, or MCU row by MCU row, through the bitmap writer.
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/messages.h"
 #include "lumarc/planned_read.h"
@@ -11,7 +8,7 @@ namespace Lumarc {
 
 // The plan knows what its blocks hold and what the bitmap already has.
 void JpegReader::TransferToBitmap() {
-  if (current_image == nullptr) throw JpegError(message::kNotReadingAnImage);
+  if (!bitmap_writer.Writing()) throw JpegError(message::kNotReadingAnImage);
   if (current_scan == 0) return;
   plan->TransferToBitmap();
 }
@@ -27,13 +24,8 @@ void JpegReader::TransferWholeGrid() {
   }
   if (from_blocks) {
     ConvertRows({});
-  } else if (component_count == 1) {
-    ConvertGrayscale(components[component_ids[0]], *current_image);
-    NoteRowsWritten({});
-  } else if (component_count == 3) {
-    ConvertYCbCr(components[component_ids[0]], components[component_ids[1]],
-                 components[component_ids[2]], *current_image);
-    NoteRowsWritten({});
+  } else {
+    bitmap_writer.ConvertPlanes();
   }
 }
 
@@ -61,25 +53,6 @@ bool JpegReader::TransferProgressiveMcuRow(std::uint32_t row) {
   }
   const std::uint32_t height = frame.McuHeight();
   return ConvertRows({row * height, (row + 1) * height});
-}
-
-bool JpegReader::ConvertRows(RowRange rows) {
-  bool written = false;
-  if (component_count == 1) {
-    written = ConvertGrayscaleFromBlocks(components[component_ids[0]], *current_image, rows);
-  } else if (component_count == 3) {
-    written = ConvertYCbCrFromBlocks(components[component_ids[0]], components[component_ids[1]],
-                                     components[component_ids[2]], *current_image, rows);
-  }
-  if (written) NoteRowsWritten(rows);
-  return written;
-}
-
-// Rows are written in order, by one thread at a time; a range that does not follow on from the
-// rows already written (none does) would leave a gap the record cannot hold.
-void JpegReader::NoteRowsWritten(RowRange rows) {
-  if (rows.first > rows_written.count) return;
-  rows_written.count = std::max(rows_written.count, std::min(rows.end, frame.image_height));
 }
 
 }  // namespace Lumarc

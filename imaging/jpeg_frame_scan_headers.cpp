@@ -109,33 +109,14 @@ void JpegReader::ComputeMcuGeometry() {
 }
 
 // The fast path writes every pixel whenever it converts at all, so a reused pixel buffer is not
-// zero-filled first; ReleaseImage zeroes what the read did not write (see FinishBitmap). With a
-// progress callback, which may look at the bitmap during the read, it is zero-filled as before.
-// The bitmap's own refusal of a size is the decoder's, as the memory limit's is; memory that
-// cannot be had is a failed allocation like any other of the read.
-void JpegReader::AllocateBitmap(std::uint32_t color_count, std::uint32_t bit_count) {
-  const bool zero_fill = decode_path != DecodePath::kFast || progress_callback != nullptr;
-  try {
-    bitmap_unfilled = BitmapImageStorage::AllocateForReading(
-        *current_image, color_count, bit_count, frame.image_width, frame.image_height, zero_fill);
-  } catch (const JpegError&) {
-    throw;
-  } catch (const GraphicsException& refusal) {
-    throw JpegError(refusal.what());
-  }
-}
-
+// zero-filled first; the writer clears what the read did not write when it ends. With a progress
+// callback, which may look at the bitmap during the read, it is zero-filled as before.
 void JpegReader::PrepareImage() {
-  if (current_image == nullptr) throw JpegError(message::kNotReadingAnImage);
-  if (component_count == 1) {
-    AllocateBitmap(256, 8);
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      const auto level = static_cast<std::uint8_t>(i);
-      current_image->PaletteEntry(i) = {level, level, level};
-    }
-  } else {
-    AllocateBitmap(0, 24);
-  }
+  if (!bitmap_writer.Writing()) throw JpegError(message::kNotReadingAnImage);
+  std::array<const ImageComponent*, kMostScanComponents> sources{};
+  for (std::uint32_t i = 0; i < component_count; ++i) sources[i] = &components[component_ids[i]];
+  const bool zero_fill = decode_path != DecodePath::kFast || progress_callback != nullptr;
+  bitmap_writer.Allocate(frame, sources, component_count, zero_fill);
 }
 
 void JpegReader::ReadScanHeader(InputByteStream& stream) {

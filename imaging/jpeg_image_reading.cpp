@@ -59,22 +59,18 @@ void JpegReader::ReadImage(InputByteStream& stream, BitmapImage& bitmap) {
 }
 
 void JpegReader::StartPass(BitmapImage& bitmap) {
-  current_image = &bitmap;
   current_scan = 0;
   scan_total = 0;
   cancelled = false;
   plan = nullptr;
   plan_chosen = {};
   pass_end = PassEnd::kRead;
-  bitmap_unfilled = false;
-  rows_written.count = 0;
   transformed_blocks = 0;
   frame_memory_bytes = 0;
   restart_interval = 0;
   eoi_found = false;
   frame_found = false;
-  // A bitmap read into again at the same size reuses its pixel buffer.
-  BitmapImageStorage::ClearKeepingStorage(bitmap);
+  bitmap_writer.Begin(bitmap);
 }
 
 PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap) {
@@ -167,20 +163,12 @@ void JpegReader::CheckTrailingData(InputByteStream& stream) {
 
 // What was decoded before the error still reaches the bitmap. The error that ended the read is
 // the one reported, even if this transfer runs out of memory as well: the rows it could not
-// write are cleared (FinishBitmap).
+// write are cleared (BitmapWriter::Finish).
 void JpegReader::TransferAfterFailure() {
   try {
     TransferToBitmap();
   } catch (const std::bad_alloc&) {
   }
-}
-
-// A pixel buffer that was not zero-filled holds the previous picture, or the allocator's bytes,
-// until written: every row the read did not write is cleared.
-void JpegReader::FinishBitmap() {
-  if (!bitmap_unfilled || current_image == nullptr) return;
-  bitmap_unfilled = false;
-  BitmapImageStorage::ClearRowsFrom(*current_image, rows_written.count);
 }
 
 // Every slot is released, not only the frame's components: a scan that failed part-way may have
@@ -190,13 +178,12 @@ void JpegReader::FinishBitmap() {
 void JpegReader::ReleaseImage() {
   if (worker) worker->FinishQuietly();
   budget.Give(std::exchange(frame_bytes_budgeted, 0));
-  FinishBitmap();
+  bitmap_writer.Finish();
   plan = nullptr;
   for (ImageComponent& component : components) {
     transformed_blocks += component.TransformedBlocks();
     component.FreeComponentBuffers();
   }
-  current_image = nullptr;
 }
 
 }  // namespace Lumarc

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumarc/cache_line.h"
+#include "lumarc/bitmap_writer.h"
 #include "lumarc/component_slots.h"
 #include "lumarc/decode_path.h"
 #include "lumarc/huffman_table.h"
@@ -102,7 +102,7 @@ class JpegReader {
   PlanChoice Plan() const { return plan_chosen; }
   bool ScansWereReadAhead() const { return plan_chosen.plan == ReadPlan::kScansReadAhead; }
   // Picture rows, from the top, that the last read wrote into the bitmap.
-  std::uint32_t RowsWritten() const { return rows_written.count; }
+  std::uint32_t RowsWritten() const { return bitmap_writer.RowsWritten(); }
 
   // The spectral band and the successive approximation of a progressive scan.
   struct ScanBand {
@@ -161,7 +161,6 @@ class JpegReader {
   void CheckMemoryNeeds();
   void ComputeMcuGeometry();
   void PrepareImage();
-  void AllocateBitmap(std::uint32_t color_count, std::uint32_t bit_count);
   void ReadScanHeader(InputByteStream& stream);
   void ReadScanComponent(InputByteStream& stream, std::uint32_t index);
   bool IsFrameComponent(std::uint32_t id) const;
@@ -247,7 +246,6 @@ class JpegReader {
   PassEnd EndPassAfterFailure();
   void TransferAfterFailure();
   void ReleaseImage();
-  void FinishBitmap();
 
   // From the blocks to the bitmap (bitmap_transfer.cpp).
   // Every block of the grid, converted whole (the whole grid's transfer).
@@ -256,8 +254,7 @@ class JpegReader {
   void PrepareProgressiveTransfer();
   bool TransferProgressiveMcuRow(std::uint32_t row);
   // Straight from the blocks; false where nothing could be written.
-  bool ConvertRows(RowRange rows);
-  void NoteRowsWritten(RowRange rows);
+  bool ConvertRows(RowRange rows) { return bitmap_writer.ConvertRows(rows); }
 
   JpegDecoder& owner;
   JpegDecoder::ProgressCallback progress_callback = nullptr;
@@ -278,7 +275,6 @@ class JpegReader {
   // Slot i belongs to component identifier i, not to the i-th component of the frame.
   ComponentSlots components;
   std::array<std::uint32_t, kComponentSlots> component_ids{};
-  BitmapImage* current_image = nullptr;
   std::int32_t current_scan = 0;
   std::int32_t scan_total = 0;
   // The scan whose header was read last, as the marker loop decodes it.
@@ -292,15 +288,8 @@ class JpegReader {
   PlanChoice plan_chosen;
   bool whole_grid_only = false;
   PassEnd pass_end = PassEnd::kRead;
-  // The bitmap's pixel buffer was not zero-filled (reused, or new from the allocator): the rows
-  // the read did not write must be cleared when it ends.
-  bool bitmap_unfilled = false;
-  // The one record of what the read wrote: picture rows 0 to count - 1, whichever thread wrote
-  // them. Written by the worker at every row it converts: on a line of its own.
-  struct alignas(kCacheLineBytes) WrittenRows {
-    std::uint32_t count = 0;
-  };
-  WrittenRows rows_written;
+  // The bitmap of the current read and the rows written into it.
+  BitmapWriter bitmap_writer;
   std::uint64_t memory_limit = JpegDecoder::kDefaultMemoryLimit;
   // The current read's memory under that limit: the frame's buffers (frame_memory_bytes, while
   // a pass holds them) and the bytes its source keeps.
