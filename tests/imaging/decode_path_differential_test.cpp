@@ -26,6 +26,8 @@
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/memory_input_byte_stream.h"
 
+#include "damaged_copies.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -171,8 +173,25 @@ struct FuzzInputs {
   std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit;
 };
 
-// Compares the paths on every variant of every file, and every other read at the decoder's own
-// chunk size; small files also at a chunk size of 7.
+// The reference path against the fast path in full, and against every other read by message and
+// pixels (or only against the worker, the read that crosses chunk boundaries differently).
+void ExpectEveryReadAgrees(const Bytes& bytes, std::size_t chunk, std::uint64_t memory_limit,
+                           bool every_read = true) {
+  const Outcome fast = Decode(bytes, chunk, DecodePath::kFast, nullptr, memory_limit);
+  const Outcome reference = Decode(bytes, chunk, DecodePath::kReference, nullptr, memory_limit);
+  EXPECT_EQ(fast.error, reference.error);
+  EXPECT_EQ(fast.position, reference.position);
+  EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
+  EXPECT_TRUE(fast == reference) << "the bitmaps differ";
+  for (const OtherRead& other : kOtherReads) {
+    if (!every_read && other.configure != WithWorker) continue;
+    const Outcome read = Decode(bytes, chunk, other.path, other.configure, memory_limit);
+    EXPECT_EQ(read.error, reference.error) << other.name;
+    EXPECT_TRUE(read.pixels == reference.pixels) << other.name << ": the bitmaps differ";
+  }
+}
+
+// Compares every read on every variant of every file; small files also at a chunk size of 7.
 void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int variant_count,
                       FuzzInputs inputs = {}) {
   const std::size_t leading_bytes = inputs.leading_bytes;
@@ -188,20 +207,7 @@ void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int varia
         if (chunk == 7 && file.size() > 32768) continue;
         SCOPED_TRACE(path.filename().string() + ", " + name + ", chunks of " +
                      std::to_string(chunk));
-        const Outcome fast = Decode(bytes, chunk, DecodePath::kFast, nullptr, inputs.memory_limit);
-        const Outcome reference =
-            Decode(bytes, chunk, DecodePath::kReference, nullptr, inputs.memory_limit);
-        EXPECT_EQ(fast.error, reference.error);
-        EXPECT_EQ(fast.position, reference.position);
-        EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
-        EXPECT_TRUE(fast == reference) << "the bitmaps differ";
-        for (const OtherRead& other : kOtherReads) {
-          if (chunk == 7 && other.configure != WithWorker) continue;
-          const Outcome read =
-              Decode(bytes, chunk, other.path, other.configure, inputs.memory_limit);
-          EXPECT_EQ(read.error, reference.error) << other.name;
-          EXPECT_TRUE(read.pixels == reference.pixels) << other.name << ": the bitmaps differ";
-        }
+        ExpectEveryReadAgrees(bytes, chunk, inputs.memory_limit, chunk == 4096);
         if (::testing::Test::HasFailure()) return;
       }
     }
@@ -226,6 +232,25 @@ TEST(DecodePathDifferentialTest, DecodeFuzzCorpusAndSlowInputs) {
   std::vector<std::filesystem::path> files = FilesIn(kSourceDir + "/fuzz/corpus/decode", "");
   for (const auto& path : FilesIn(kSourceDir + "/fuzz/slow-inputs", "")) files.push_back(path);
   ExpectPathsAgree(files, 6, {1, kFuzzMemoryLimit});
+}
+
+// The sample files with one to three random changes each, as the test that they fail cleanly
+// makes them.
+TEST(DecodePathDifferentialTest, RandomlyDamagedSampleFiles) {
+  std::vector<Bytes> files;
+  for (const char* name : {"gray_baseline.jpg", "gray_progressive.jpg", "color_420_baseline.jpg",
+                           "color_422_restart.jpg", "color_420_progressive.jpg",
+                           "color_444_progressive_restart.jpg"}) {
+    files.push_back(ReadFile(kSourceDir + "/tests/data/" + name));
+    ASSERT_FALSE(files.back().empty()) << name;
+  }
+  int index = 0;
+  for (const DamagedCopy& copy : DamagedCopies(files, 3000 / kVariantDivisor, 20240)) {
+    SCOPED_TRACE("damaged copy " + std::to_string(index++) + ", chunks of " +
+                 std::to_string(copy.chunk_size));
+    ExpectEveryReadAgrees(copy.bytes, copy.chunk_size, Lumarc::JpegDecoder::kDefaultMemoryLimit);
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 // A read-ahead decode that fails gives way to one scan after scan, which hides its fault from
