@@ -63,7 +63,7 @@ void JpegReader::ReadFrameComponent(InputByteStream& stream, std::uint32_t index
   const std::uint32_t table = stream.ReadByte();
   if (table >= kTableCount) throw JpegBadStream(message::kBadQuantizationTableIndex);
   // Whether the table is defined is tested at each scan: a DQT may still follow.
-  component.SetQuantizationTable(quantization_tables[table]);
+  component.SetQuantizationTable(tables.quantization[table]);
   frame.max_horizontal_frequency =
       std::max(frame.max_horizontal_frequency, component.HorizontalFrequency());
   frame.max_vertical_frequency =
@@ -130,7 +130,7 @@ void JpegReader::ReadScanHeader(InputByteStream& stream) {
   const std::uint32_t count = stream.ReadByte();
   if (count == 0 || count > 3) throw JpegBadStream(message::kInvalidScanComponentCount);
   active_scan.component_count = count;
-  active_scan.restart_interval = restart_interval;
+  active_scan.restart_interval = tables.restart_interval;
   for (std::uint32_t i = 0; i < count; ++i) ReadScanComponent(stream, i);
   const std::uint32_t ss = stream.ReadByte();
   const std::uint32_t se = stream.ReadByte();
@@ -161,7 +161,7 @@ void JpegReader::ReadScanComponent(InputByteStream& stream, std::uint32_t index)
   if (dc >= kTableCount || ac >= kTableCount) {
     throw JpegBadStream(message::kHuffmanTableSelectorOutOfRange);
   }
-  component.SetHuffmanTables(dc_tables[dc], ac_tables[ac]);
+  component.SetHuffmanTables(tables.dc[dc], tables.ac[ac]);
   trace.ScanComponent(id, dc, ac);
 }
 

@@ -67,7 +67,7 @@ void JpegReader::StartPass(BitmapImage& bitmap) {
   pass_end = PassEnd::kRead;
   transformed_blocks = 0;
   frame_memory_bytes = 0;
-  restart_interval = 0;
+  tables.restart_interval = 0;
   eoi_found = false;
   frame_found = false;
   bitmap_writer.Begin(bitmap);

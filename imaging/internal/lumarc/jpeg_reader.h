@@ -11,13 +11,11 @@
 #include "lumarc/bitmap_writer.h"
 #include "lumarc/component_slots.h"
 #include "lumarc/decode_path.h"
-#include "lumarc/huffman_table.h"
 #include "lumarc/image_component.h"
 #include "lumarc/jpeg_decoder.h"
+#include "lumarc/jpeg_tables.h"
 #include "lumarc/marker_trace.h"
 #include "lumarc/memory_budget.h"
-#include "lumarc/quantization_table.h"
-#include "lumarc/table_slots.h"
 
 namespace Lumarc {
 
@@ -39,7 +37,7 @@ class JpegReader {
 
   // Component identifiers are bytes, but identifier 255 has no slot.
   static constexpr std::uint32_t kComponentSlots = ComponentSlots::kCount;
-  static constexpr std::uint32_t kTableCount = 4;
+  static constexpr std::uint32_t kTableCount = JpegTables::kCount;
 
   // owner is handed to the progress callback.
   explicit JpegReader(JpegDecoder& owner);
@@ -134,7 +132,7 @@ class JpegReader {
   std::uint32_t McuCols() const { return frame.mcu_cols; }
   std::uint32_t McuHeight() const { return frame.McuHeight(); }
   std::uint32_t McuWidth() const { return frame.McuWidth(); }
-  std::uint32_t RestartInterval() const { return restart_interval; }
+  std::uint32_t RestartInterval() const { return tables.restart_interval; }
   std::int32_t CurrentScan() const { return current_scan; }
   std::int32_t ScanTotal() const { return scan_total; }
   bool EoiFound() const { return eoi_found; }
@@ -150,9 +148,6 @@ class JpegReader {
   // Reads one byte; false when the stream has none left, where ReadByte would raise.
   static bool TryReadByte(InputByteStream& stream, std::uint8_t& byte);
   void SkipApplicationSegment(std::uint8_t code, InputByteStream& stream);
-  void ReadHuffmanSegment(InputByteStream& stream);
-  void ReadQuantizationSegment(InputByteStream& stream);
-  void ReadRestartSegment(InputByteStream& stream);
 
   // Frame and scan headers (jpeg_frame_scan_headers.cpp).
   void ReadFrameHeader(InputByteStream& stream, std::uint8_t code);
@@ -259,16 +254,13 @@ class JpegReader {
   JpegDecoder& owner;
   JpegDecoder::ProgressCallback progress_callback = nullptr;
   void* progress_data = nullptr;
-  TableSlots<HuffmanTable, kTableCount> ac_tables;
-  TableSlots<HuffmanTable, kTableCount> dc_tables;
-  std::array<QuantizationTable, kTableCount> quantization_tables;
+  // The tables and the restart interval the segments define.
+  JpegTables tables;
   bool eoi_found = false;
   bool frame_found = false;
   DecodePath decode_path = DecodePath::kFast;
   // The verbose listing; silent unless an output is set.
   MarkerTrace trace;
-  // MCUs per restart interval, from DRI; 0: the scans carry no restart markers.
-  std::uint32_t restart_interval = 0;
   // The frame's size, sampling and MCU grid, as its header gave them.
   FrameGeometry frame;
   std::uint32_t component_count = 0;
