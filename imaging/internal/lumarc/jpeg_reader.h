@@ -28,8 +28,10 @@ class RowWorker;
 // the read again from the stream's start on the whole grid.
 enum class PassEnd { kRead, kReadAgainOnWholeGrid };
 
-// The state and the stages of one JpegDecoder: the marker parser, the frame and scan headers,
-// the scan loops and the image-read driver. The public JpegDecoder owns one and forwards to it.
+// The state and the stages of one JpegDecoder: the marker loop, the frame and scan headers, the
+// scan loops and the image-read driver, with the tables the segments define (JpegTables), the
+// frame (FrameGeometry, ComponentSlots), the bitmap writer and, during a read, its plan
+// (PlannedRead). The public JpegDecoder owns one and forwards to it.
 class JpegReader {
  public:
   using JpegError = JpegDecoder::JpegError;
@@ -45,8 +47,9 @@ class JpegReader {
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
 
-  // Finishes the components (inverse DCT of progressive coefficients, upsampling) and writes
-  // the picture into the bitmap of the current read.
+  // Writes into the bitmap of the current read what the read's plan has decoded and the bitmap
+  // lacks; on the whole grid, every block, finishing the components first (inverse DCT of
+  // progressive coefficients, upsampling).
   void TransferToBitmap();
   // Decodes one JPEG stream from the stream's current position. A StreamError of the input
   // passes through.
