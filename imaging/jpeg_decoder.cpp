@@ -3,11 +3,11 @@
 #include "lumarc/jpeg_decoder.h"
 
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "lumarc/file_input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
+#include "lumarc/library_errors.h"
 #include "lumarc/memory_input_byte_stream.h"
 #include "lumarc/messages.h"
 
@@ -19,16 +19,13 @@ namespace {
 constexpr std::uint32_t kFileBufferSize = 4096;
 
 // A caller of the public reads meets only the library's own exceptions: the input's errors and
-// a failed allocation (the reader maps those of its threads; this covers the stream's, made
-// here) arrive as JpegError.
+// the environment's failures, the stream's made here included, arrive as JpegError.
 template <typename Read>
 void ReportingLibraryErrors(Read read) {
   try {
     read();
-  } catch (const InputByteStream::StreamError& error) {
-    throw JpegDecoder::JpegError(error.what());
-  } catch (const std::bad_alloc&) {
-    throw JpegDecoder::JpegError(message::kNotEnoughMemory);
+  } catch (...) {
+    RaiseAsLibraryError(std::current_exception());
   }
 }
 

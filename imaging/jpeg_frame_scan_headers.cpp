@@ -8,6 +8,7 @@
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/messages.h"
+#include "lumarc/planned_read.h"
 
 namespace Lumarc {
 
@@ -19,19 +20,19 @@ void JpegReader::ReadFrameHeader(InputByteStream& stream, std::uint8_t code) {
   // The components' buffers were made for the first frame's geometry; a new frame would index
   // them with another one.
   if (current_scan > 0) throw JpegBadStream(message::kFrameAfterScan);
-  progressive = code == 0xC2;  // SOF0 and SOF1 decode alike
+  frame.progressive = code == 0xC2;  // SOF0 and SOF1 decode alike
   const std::uint32_t length = stream.ReadWord();
   const std::uint32_t precision = stream.ReadByte();
   if (precision != 8) throw JpegBadStream(message::kOnly8BitData);
-  image_height = stream.ReadWord();
-  image_width = stream.ReadWord();
+  frame.image_height = stream.ReadWord();
+  frame.image_width = stream.ReadWord();
   component_count = stream.ReadByte();
   if (component_count != 1 && component_count != 3) {
     throw JpegBadStream(message::kComponentCountNotOneOrThree);
   }
-  trace.FrameHeading(length, precision, image_height, image_width, component_count);
+  trace.FrameHeading(length, precision, frame.image_height, frame.image_width, component_count);
   if (length != 8 + 3 * component_count) throw JpegBadStream(message::kInvalidFrameSize);
-  max_horizontal_frequency = max_vertical_frequency = 0;
+  frame.max_horizontal_frequency = frame.max_vertical_frequency = 0;
   for (std::uint32_t i = 0; i < component_count; ++i) ReadFrameComponent(stream, i);
   CheckSamplingRatios();
   ComputeMcuGeometry();
@@ -62,9 +63,11 @@ void JpegReader::ReadFrameComponent(InputByteStream& stream, std::uint32_t index
   const std::uint32_t table = stream.ReadByte();
   if (table >= kTableCount) throw JpegBadStream(message::kBadQuantizationTableIndex);
   // Whether the table is defined is tested at each scan: a DQT may still follow.
-  component.SetQuantizationTable(quantization_tables[table]);
-  max_horizontal_frequency = std::max(max_horizontal_frequency, component.HorizontalFrequency());
-  max_vertical_frequency = std::max(max_vertical_frequency, component.VerticalFrequency());
+  component.SetQuantizationTable(tables.quantization[table]);
+  frame.max_horizontal_frequency =
+      std::max(frame.max_horizontal_frequency, component.HorizontalFrequency());
+  frame.max_vertical_frequency =
+      std::max(frame.max_vertical_frequency, component.VerticalFrequency());
   trace.FrameComponent(id, component.HorizontalFrequency(), component.VerticalFrequency(), table);
 }
 
@@ -73,8 +76,8 @@ void JpegReader::ReadFrameComponent(InputByteStream& stream, std::uint32_t index
 void JpegReader::CheckSamplingRatios() const {
   for (std::uint32_t i = 0; i < component_count; ++i) {
     const ImageComponent& component = components[component_ids[i]];
-    if (max_horizontal_frequency % component.HorizontalFrequency() != 0 ||
-        max_vertical_frequency % component.VerticalFrequency() != 0) {
+    if (frame.max_horizontal_frequency % component.HorizontalFrequency() != 0 ||
+        frame.max_vertical_frequency % component.VerticalFrequency() != 0) {
       throw JpegBadStream(message::kSamplingRatioNotWhole);
     }
   }
@@ -85,9 +88,9 @@ void JpegReader::CheckSamplingRatios() const {
 // and per 8 x 8 block a DataUnit, a plane of 64 repeated samples (and 128 bytes of coefficients
 // and one of their last position when progressive).
 void JpegReader::CheckMemoryNeeds() {
-  const FrameGeometry frame = Geometry();
-  std::uint64_t bytes = BitmapImage::AllocationBytes(
-      component_count == 1 ? 256 : 0, component_count == 1 ? 8 : 24, image_width, image_height);
+  std::uint64_t bytes =
+      BitmapImage::AllocationBytes(component_count == 1 ? 256 : 0, component_count == 1 ? 8 : 24,
+                                   frame.image_width, frame.image_height);
   for (std::uint32_t i = 0; i < component_count; ++i) {
     const ImageComponent& component = components[component_ids[i]];
     component.CheckBufferSizes(frame);
@@ -99,48 +102,26 @@ void JpegReader::CheckMemoryNeeds() {
   frame_bytes_budgeted = bytes;
 }
 
-// Factors 2x2, 1x1, 1x1 give a 16 x 16 MCU; a 100 x 75 image then has 7 columns and 5 rows.
+// A 16 x 16 MCU over a 100 x 75 image gives 7 columns and 5 rows.
 void JpegReader::ComputeMcuGeometry() {
-  mcu_height = 8 * max_vertical_frequency;
-  mcu_width = 8 * max_horizontal_frequency;
-  mcu_rows = (image_height + mcu_height - 1) / mcu_height;
-  mcu_cols = (image_width + mcu_width - 1) / mcu_width;
+  frame.mcu_rows = (frame.image_height + frame.McuHeight() - 1) / frame.McuHeight();
+  frame.mcu_cols = (frame.image_width + frame.McuWidth() - 1) / frame.McuWidth();
 }
 
 // The fast path writes every pixel whenever it converts at all, so a reused pixel buffer is not
-// zero-filled first; ReleaseImage zeroes what the read did not write (see FinishBitmap). With a
-// progress callback, which may look at the bitmap during the read, it is zero-filled as before.
-// The bitmap's own refusal of a size is the decoder's, as the memory limit's is; memory that
-// cannot be had is a failed allocation like any other of the read.
-void JpegReader::AllocateBitmap(std::uint32_t color_count, std::uint32_t bit_count) {
-  const bool zero_fill = decode_path != DecodePath::kFast || progress_callback != nullptr;
-  try {
-    bitmap_unfilled = BitmapImageStorage::AllocateForReading(
-        *current_image, color_count, bit_count, image_width, image_height, zero_fill);
-  } catch (const JpegError&) {
-    throw;
-  } catch (const GraphicsException& refusal) {
-    throw JpegError(refusal.what());
-  }
-}
-
+// zero-filled first; the writer clears what the read did not write when it ends. With a progress
+// callback, which may look at the bitmap during the read, it is zero-filled as before.
 void JpegReader::PrepareImage() {
-  if (current_image == nullptr) throw JpegError(message::kNotReadingAnImage);
-  if (component_count == 1) {
-    AllocateBitmap(256, 8);
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      const auto level = static_cast<std::uint8_t>(i);
-      current_image->PaletteEntry(i) = {level, level, level};
-    }
-  } else {
-    AllocateBitmap(0, 24);
-  }
+  if (!bitmap_writer.Writing()) throw JpegError(message::kNotReadingAnImage);
+  std::array<const ImageComponent*, kMostScanComponents> sources{};
+  for (std::uint32_t i = 0; i < component_count; ++i) sources[i] = &components[component_ids[i]];
+  const bool zero_fill = decode_path != DecodePath::kFast || progress_callback != nullptr;
+  bitmap_writer.Allocate(frame, sources, component_count, zero_fill);
 }
 
 void JpegReader::ReadScanHeader(InputByteStream& stream) {
-  // The grid keeps what a second scan of a streamed picture builds on.
-  if (plan.plan == ReadPlan::kStreamedRows) {
-    read_again = true;
+  if (plan && !plan->TakesAnotherScan()) {
+    pass_end = PassEnd::kReadAgainOnWholeGrid;
     return;
   }
   if (!frame_found) throw JpegBadStream(message::kScanBeforeFrame);
@@ -154,7 +135,7 @@ void JpegReader::ReadScanHeader(InputByteStream& stream) {
   const std::uint32_t count = stream.ReadByte();
   if (count == 0 || count > 3) throw JpegBadStream(message::kInvalidScanComponentCount);
   active_scan.component_count = count;
-  active_scan.restart_interval = restart_interval;
+  active_scan.restart_interval = tables.restart_interval;
   for (std::uint32_t i = 0; i < count; ++i) ReadScanComponent(stream, i);
   const std::uint32_t ss = stream.ReadByte();
   const std::uint32_t se = stream.ReadByte();
@@ -164,24 +145,13 @@ void JpegReader::ReadScanHeader(InputByteStream& stream) {
   trace.ScanParameters(ss, se, ah, al);
   trace.SegmentEnd();
   if (current_scan == 0) {
-    color_space = DecideColorSpace(color_markers, {component_ids.data(), component_count});
-    SetReadPlan(stream);
+    bitmap_writer.UseColorSpace(
+        DecideColorSpace(color_markers, {component_ids.data(), component_count}));
+    plan = ChoosePlan(stream);
   }
-  PrepareScanComponents(ss, ChooseSampleStorage());
+  PrepareScanComponents(ss);
   ++current_scan;
-  bitmap_complete = false;  // this scan may change blocks the bitmap was converted from
-  if (plan.plan == ReadPlan::kScansReadAhead) {
-    read_again = !ReadScanAhead(stream, {ss, se, ah, al});
-    return;
-  }
-  stream.BeginBitReading();
-  if (progressive) {
-    DecodeProgressiveScan(stream, {ss, se, ah, al});
-  } else {
-    DecodeSequentialScan(stream);
-  }
-  stream.EndBitReading();
-  ReportProgress(100);
+  pass_end = plan->DecodeScan(stream, {ss, se, ah, al});
 }
 
 // A scan may only name components of the current frame. A slot keeps its sampling factors from
@@ -200,7 +170,7 @@ void JpegReader::ReadScanComponent(InputByteStream& stream, std::uint32_t index)
   if (dc >= kTableCount || ac >= kTableCount) {
     throw JpegBadStream(message::kHuffmanTableSelectorOutOfRange);
   }
-  component.SetHuffmanTables(dc_tables[dc], ac_tables[ac]);
+  component.SetHuffmanTables(tables.dc[dc], tables.ac[ac]);
   trace.ScanComponent(id, dc, ac);
 }
 
@@ -210,26 +180,15 @@ bool JpegReader::IsFrameComponent(std::uint32_t id) const {
          std::find(first, first + component_count, id) != first + component_count;
 }
 
-// Progressive samples exist only once the read ends, made from the coefficients MCU row by MCU
-// row. Sequential ones are kept whole unless the plan streams the rows.
-ImageComponent::SampleStorage JpegReader::ChooseSampleStorage() const {
-  using enum ImageComponent::SampleStorage;
-  if (decode_path != DecodePath::kFast || (component_count != 1 && component_count != 3)) {
-    return kWholeGrid;
-  }
-  if (progressive) return kOneMcuRow;
-  return plan.plan == ReadPlan::kStreamedRows ? kOneMcuRow : kWholeGrid;
-}
-
 // A progressive DC scan needs only the DC table, an AC scan only the AC table.
-void JpegReader::PrepareScanComponents(std::uint32_t ss, ImageComponent::SampleStorage storage) {
+void JpegReader::PrepareScanComponents(std::uint32_t ss) {
+  const ImageComponent::SampleStorage storage = plan->SampleStorage();
   for (std::uint32_t i = 0; i < active_scan.component_count; ++i) {
     ImageComponent& component = *active_scan.components[i];
     component.CheckQuantizationTable();
-    if (!progressive || ss == 0) component.CheckDcTable();
-    if (!progressive || ss != 0) component.CheckAcTable();
-    component.AllocateComponentBuffers(Geometry(), storage,
-                                       plan.plan != ReadPlan::kScansReadAhead);
+    if (!frame.progressive || ss == 0) component.CheckDcTable();
+    if (!frame.progressive || ss != 0) component.CheckAcTable();
+    component.AllocateComponentBuffers(frame, storage, plan->KeepsCoefficientGrid());
   }
 }
 

@@ -8,7 +8,9 @@
 #include "lumarc/bitmap_image_storage.h"
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
+#include "lumarc/library_errors.h"
 #include "lumarc/messages.h"
+#include "lumarc/planned_read.h"
 #include "lumarc/row_worker.h"
 
 namespace Lumarc {
@@ -35,20 +37,10 @@ class KeptBytesCharge {
   InputByteStream& stream;
 };
 
-// The environment's failure, as opposed to anything the stream holds or lacks.
-bool IsFailedAllocation(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
-// A failed allocation, on either thread, ends the read as the library's own error.
+// A failed allocation, on either thread, ends the read as the library's own error
+// (AsLibraryFailure).
 void JpegReader::ReadImage(InputByteStream& stream, BitmapImage& bitmap) {
   const KeptStorageRelease release{bitmap};
   const InputByteStream::Position start = stream.GetPosition();
@@ -61,35 +53,27 @@ void JpegReader::ReadImage(InputByteStream& stream, BitmapImage& bitmap) {
     whole_grid_only = true;
     stream.SetPosition(start);
     ReadImageOnce(stream, bitmap);
-  } catch (const std::bad_alloc&) {
-    throw JpegError(message::kNotEnoughMemory);
+  } catch (...) {
+    std::rethrow_exception(AsLibraryFailure(std::current_exception()).error);
   }
 }
 
 void JpegReader::StartPass(BitmapImage& bitmap) {
-  current_image = &bitmap;
   current_scan = 0;
   scan_total = 0;
   cancelled = false;
-  plan = {};
-  read_again = false;
-  bitmap_complete = false;
-  bitmap_unfilled = false;
-  rows_written.count = 0;
-  streamed = {};
+  plan = nullptr;
+  plan_chosen = {};
+  pass_end = PassEnd::kRead;
   transformed_blocks = 0;
   frame_memory_bytes = 0;
-  restart_interval = 0;
+  tables.restart_interval = 0;
   eoi_found = false;
   frame_found = false;
-  // A bitmap read into again at the same size reuses its pixel buffer.
-  BitmapImageStorage::ClearKeepingStorage(bitmap);
+  bitmap_writer.Begin(bitmap);
 }
 
-// Scans read ahead meet a later scan's header before an earlier scan's data: any error they meet
-// leaves the image to be read again scan after scan, which meets the first error in stream order
-// and leaves what it leaves. Only a failed allocation ends the read at once.
-JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap) {
+PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap) {
   StartPass(bitmap);
   PassEnd end = PassEnd::kRead;
   try {
@@ -102,12 +86,7 @@ JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapIma
     cancelled = true;
     return PassEnd::kRead;
   } catch (...) {
-    const bool read_again_on_grid = plan.plan == ReadPlan::kScansReadAhead &&
-                                    !IsFailedAllocation(std::current_exception());
-    if (!read_again_on_grid) TransferAfterFailure();
-    ReleaseImage();
-    if (read_again_on_grid) return PassEnd::kReadAgainOnWholeGrid;
-    throw;
+    return EndPassAfterFailure();
   }
   if (end == PassEnd::kReadAgainOnWholeGrid) {
     ReleaseImage();
@@ -127,11 +106,31 @@ JpegReader::PassEnd JpegReader::ReadImageOnce(InputByteStream& stream, BitmapIma
   return PassEnd::kRead;
 }
 
-JpegReader::PassEnd JpegReader::ReadPass(InputByteStream& stream) {
+PassEnd JpegReader::ReadPass(InputByteStream& stream) {
   ReadJfifHeader(stream);
   ReadMarkers(stream);
-  if (!read_again && plan.plan == ReadPlan::kScansReadAhead) read_again = !DecodeScansReadAhead();
-  return read_again ? PassEnd::kReadAgainOnWholeGrid : PassEnd::kRead;
+  if (pass_end == PassEnd::kRead && plan) pass_end = plan->FinishScans();
+  return pass_end;
+}
+
+// Called while the failure is being handled; raises it as the library's own error, or ends the
+// pass for a read again. What the read leaves is what its plan reports: a plan that decoded out
+// of stream order is read again on the whole grid, which meets the first error in stream order
+// and leaves what it leaves, unless the machine rather than the stream failed it (reading again
+// would need more memory, not less).
+PassEnd JpegReader::EndPassAfterFailure() {
+  const ReadFailure failure = AsLibraryFailure(std::current_exception());
+  AfterFailure left = plan ? plan->StopAfterFailure() : AfterFailure::kDecodedUnits;
+  if (left == AfterFailure::kOutOfStreamOrder) {
+    if (!failure.from_environment) {
+      ReleaseImage();
+      return PassEnd::kReadAgainOnWholeGrid;
+    }
+    left = AfterFailure::kRowsWritten;
+  }
+  if (left == AfterFailure::kDecodedUnits) TransferAfterFailure();
+  ReleaseImage();
+  std::rethrow_exception(failure.error);
 }
 
 // Bytes other than 0xFF between segments are skipped. The byte after a segment must not be the
@@ -142,7 +141,7 @@ void JpegReader::ReadMarkers(InputByteStream& stream) {
   while (stream.HasMoreData() && !eoi_found) {
     if (byte == 0xFF) {
       ProcessMarker(stream);
-      if (eoi_found || read_again) return;
+      if (eoi_found || pass_end != PassEnd::kRead) return;
     }
     if (!TryReadByte(stream, byte) || !stream.HasMoreData()) {
       throw JpegBadStream(message::kPrematureEndOfFile);
@@ -163,23 +162,13 @@ void JpegReader::CheckTrailingData(InputByteStream& stream) {
 }
 
 // What was decoded before the error still reaches the bitmap. The error that ended the read is
-// the one reported, even if this transfer fails as well (it can only run out of memory). Scans
-// read ahead keep the coefficients of a few MCU rows only: the rows not yet converted are lost
-// with the error, and cleared.
+// the one reported, even if this transfer runs out of memory as well: the rows it could not
+// write are cleared (BitmapWriter::Finish).
 void JpegReader::TransferAfterFailure() {
-  if (plan.plan == ReadPlan::kScansReadAhead) return;
   try {
     TransferToBitmap();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
-}
-
-// A pixel buffer that was not zero-filled holds the previous picture, or the allocator's bytes,
-// until written: every row the read did not write is cleared.
-void JpegReader::FinishBitmap() {
-  if (!bitmap_unfilled || current_image == nullptr) return;
-  bitmap_unfilled = false;
-  BitmapImageStorage::ClearRowsFrom(*current_image, rows_written.count);
 }
 
 // Every slot is released, not only the frame's components: a scan that failed part-way may have
@@ -189,14 +178,12 @@ void JpegReader::FinishBitmap() {
 void JpegReader::ReleaseImage() {
   if (worker) worker->FinishQuietly();
   budget.Give(std::exchange(frame_bytes_budgeted, 0));
-  FinishBitmap();
-  pending_scans.clear();
-  for (ImageComponent& component : worker_components) component.FreeComponentBuffers();
+  bitmap_writer.Finish();
+  plan = nullptr;
   for (ImageComponent& component : components) {
     transformed_blocks += component.TransformedBlocks();
     component.FreeComponentBuffers();
   }
-  current_image = nullptr;
 }
 
 }  // namespace Lumarc

@@ -8,7 +8,9 @@
 
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
+#include "lumarc/jpeg_tables.h"
 #include "lumarc/messages.h"
+#include "lumarc/planned_read.h"
 #include "lumarc/row_worker.h"
 
 namespace Lumarc {
@@ -31,13 +33,6 @@ void SkipBytes(InputByteStream& stream, std::uint32_t count) {
   }
 }
 
-// Segment lengths count their own two bytes, so no segment can be shorter than 2.
-std::uint32_t ReadSegmentLength(InputByteStream& stream) {
-  const std::uint32_t length = stream.ReadWord();
-  if (length < 2) throw JpegBadStream(message::kInvalidSegmentLength);
-  return length;
-}
-
 std::uint16_t BigEndian(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
@@ -51,11 +46,6 @@ JpegReader::~JpegReader() = default;
 void JpegReader::SetThreads(unsigned count) {
   use_worker = count >= 2;
   if (!use_worker) worker.reset();
-}
-
-FrameGeometry JpegReader::Geometry() const {
-  return {image_width, image_height, max_horizontal_frequency, max_vertical_frequency, mcu_rows,
-          mcu_cols,    progressive};
 }
 
 void JpegReader::ReadJfifHeader(InputByteStream& stream) {
@@ -96,7 +86,7 @@ void JpegReader::ProcessMarker(InputByteStream& stream) {
     case 0xC3:
       throw JpegBadStream(message::kLosslessNotSupported);
     case 0xC4:
-      return ReadHuffmanSegment(stream);
+      return tables.ReadHuffmanSegment(stream, trace);
     case 0xC5:
       throw JpegBadStream(message::kDifferentialSequentialNotSupported);
     case 0xC6:
@@ -120,9 +110,9 @@ void JpegReader::ProcessMarker(InputByteStream& stream) {
     case 0xDA:
       return ReadScanHeader(stream);
     case 0xDB:
-      return ReadQuantizationSegment(stream);
+      return tables.ReadQuantizationSegment(stream, trace);
     case 0xDD:
-      return ReadRestartSegment(stream);
+      return tables.ReadRestartSegment(stream, trace);
     case 0xDE:
       throw JpegBadStream(message::kDhpNotSupported);
     default:
@@ -163,53 +153,6 @@ void JpegReader::SkipApplicationSegment(std::uint8_t code, InputByteStream& stre
   NoteColorSpaceSegment(code, head, color_markers);
   SkipBytes(stream, payload - consumed);
   trace.ApplicationSegment(code, length, identifier);
-}
-
-// The length is only counted down: a segment whose last table runs past its length ends there,
-// and the marker level goes on after that table's last byte.
-void JpegReader::ReadHuffmanSegment(InputByteStream& stream) {
-  trace.HuffmanSegment();
-  std::int32_t remaining = static_cast<std::int32_t>(ReadSegmentLength(stream)) - 2;
-  while (remaining > 0) {
-    const std::uint8_t class_index = stream.ReadByte();
-    --remaining;
-    const std::uint32_t table_class = class_index >> 4;
-    const std::uint32_t index = class_index & 0x0F;
-    if (index >= kTableCount) throw JpegBadStream(message::kHuffmanTableIndexOutOfRange);
-    trace.HuffmanTableHeading(index, table_class);
-    // Class 0 is DC; every other class value means AC.
-    HuffmanTable& table = table_class == 0 ? dc_tables[index] : ac_tables[index];
-    const auto use =
-        table_class == 0 ? HuffmanTable::Use::kDcDifferences : HuffmanTable::Use::kAcCoefficients;
-    remaining -= static_cast<std::int32_t>(table.ReadTable(stream, use));
-    trace.HuffmanTableDump(table);
-  }
-  trace.SegmentEnd();
-}
-
-void JpegReader::ReadQuantizationSegment(InputByteStream& stream) {
-  const std::uint32_t length = ReadSegmentLength(stream);
-  trace.QuantizationSegment(length);
-  std::int32_t remaining = static_cast<std::int32_t>(length) - 2;
-  while (remaining > 0) {
-    const std::uint8_t precision_index = stream.ReadByte();
-    --remaining;
-    const std::uint32_t precision = precision_index >> 4;
-    const std::uint32_t index = precision_index & 0x0F;
-    if (index >= kTableCount) throw JpegBadStream(message::kQuantizationTableIndexTooLarge);
-    trace.QuantizationTableHeading(index, precision);
-    if (precision == 0) remaining -= 64;
-    if (precision == 1) remaining -= 128;
-    quantization_tables[index].ReadTable(stream, precision);
-    trace.QuantizationValues(quantization_tables[index]);
-  }
-}
-
-// The interval stays in force for every later scan of the image until another DRI changes it.
-void JpegReader::ReadRestartSegment(InputByteStream& stream) {
-  const std::uint32_t length = stream.ReadWord();
-  restart_interval = stream.ReadWord();
-  trace.RestartSegment(length, restart_interval);
 }
 
 bool JpegReader::TryReadByte(InputByteStream& stream, std::uint8_t& byte) {

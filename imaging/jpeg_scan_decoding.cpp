@@ -18,39 +18,25 @@ void JpegReader::StartScanLoop(ScanContext& scan) {
 
 std::uint32_t JpegReader::ScanRows() const {
   return active_scan.component_count == 1 ? active_scan.components[0]->NoninterleavedRows()
-                                          : mcu_rows;
+                                          : frame.mcu_rows;
 }
 
 std::uint32_t JpegReader::ScanRowHeight() const {
-  return active_scan.component_count == 1 ? 8 : mcu_height;
+  return active_scan.component_count == 1 ? 8 : frame.McuHeight();
 }
 
 InverseDctRoutine JpegReader::InverseDctOfPath() const {
   return decode_path == DecodePath::kFast ? inverse_dct_routine : &InverseDctScalar;
 }
 
-// On the whole grid, the fast path converts each row of units into the bitmap as soon as it is
-// decoded, while its blocks are still in the processor's caches, when the image's first scan
-// holds every component. Should a later scan change blocks, or this one fail, TransferToBitmap
-// converts all of it, so the pixels never depend on whether rows were converted early.
 void JpegReader::DecodeSequentialScan(InputByteStream& stream) {
   const InverseDctRoutine inverse_dct = InverseDctOfPath();
-  if (plan.plan == ReadPlan::kStreamedRows) return DecodeStreamedScan(stream, inverse_dct);
-  const bool convert_rows =
-      decode_path == DecodePath::kFast && current_scan == 1 && ScanCoversFrame();
-  const std::uint32_t unit_height = ScanRowHeight();
-  bool converted = convert_rows;
   WithDecodePath(decode_path, [&](auto path) {
-    RunScan(
-        stream, false,
-        [&](ImageComponent& component, std::uint32_t row, std::uint32_t col) {
-          component.DecodeSequential<path()>(stream, row, col, inverse_dct);
-        },
-        [&](std::uint32_t row) {
-          if (converted) converted = ConvertRows({row * unit_height, (row + 1) * unit_height});
-        });
+    RunScan(stream, false,
+            [&](ImageComponent& component, std::uint32_t row, std::uint32_t col) {
+              component.DecodeSequential<path()>(stream, row, col, inverse_dct);
+            });
   });
-  bitmap_complete = converted;
 }
 
 // Every component of the frame is in the current scan (a scan header may name one twice).

@@ -5,6 +5,9 @@
 #include "lumarc/input_byte_stream.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/row_worker.h"
+#include "lumarc/scans_read_ahead.h"
+#include "lumarc/streamed_rows_read.h"
+#include "lumarc/whole_grid_read.h"
 
 namespace Lumarc {
 
@@ -17,7 +20,7 @@ JpegReader::PlanChoice JpegReader::ChooseReadPlan(const InputByteStream& stream)
   if (!may_leave_grid) return {};
   const bool worker_pays = use_worker && WorthAWorker();
   // Each scan read ahead reads its data through a stream of its own over the same source.
-  if (progressive) {
+  if (frame.progressive) {
     if (!stream.CanOpenAnother()) return {};
     return {ReadPlan::kScansReadAhead, worker_pays};
   }
@@ -32,7 +35,7 @@ JpegReader::PlanChoice JpegReader::ChooseReadPlan(const InputByteStream& stream)
 // worker; below about a megapixel that costs more than the overlap gains (an 800 x 600 picture
 // took 1.5 times as long with the worker).
 bool JpegReader::WorthAWorker() const {
-  return std::uint64_t{image_width} * image_height >= worker_minimum_pixels;
+  return std::uint64_t{frame.image_width} * frame.image_height >= worker_minimum_pixels;
 }
 
 // A thread that cannot be started leaves the read to this one, which gives the same picture. A
@@ -47,10 +50,25 @@ bool JpegReader::StartWorker() {
   return true;
 }
 
-// At the first scan header; a worker that cannot be started leaves the plan to this thread.
-void JpegReader::SetReadPlan(const InputByteStream& stream) {
-  plan = ChooseReadPlan(stream);
-  if (plan.with_worker) plan.with_worker = StartWorker();
+// At the first scan header; a worker that cannot be started leaves the plan to this thread. On
+// the whole grid, the fast path converts the rows of a sequential picture's first scan as they
+// are decoded where that scan holds every component.
+std::unique_ptr<PlannedRead> JpegReader::ChoosePlan(const InputByteStream& stream) {
+  plan_chosen = ChooseReadPlan(stream);
+  if (plan_chosen.with_worker) plan_chosen.with_worker = StartWorker();
+  RowWorker* const helper = plan_chosen.with_worker ? worker.get() : nullptr;
+  switch (plan_chosen.plan) {
+    case ReadPlan::kStreamedRows:
+      return std::make_unique<StreamedRowsRead>(*this, helper);
+    case ReadPlan::kScansReadAhead:
+      return std::make_unique<ScansReadAhead>(*this, helper);
+    case ReadPlan::kWholeGrid:
+      break;
+  }
+  if (decode_path == DecodePath::kFast && !frame.progressive && ScanCoversFrame()) {
+    return std::make_unique<EarlyConvertedGridRead>(*this);
+  }
+  return std::make_unique<WholeGridRead>(*this);
 }
 
 }  // namespace Lumarc

@@ -3,7 +3,7 @@
 // corrupted copies of them: the same bitmap, the same error (type and message), the same stream
 // position afterwards and the same number of transformed blocks, at the decoder's own chunk size
 // and at a small one that puts chunk boundaries inside the entropy-coded data; and the same
-// bitmap and error from the fast paths with a worker thread.
+// bitmap and error from every plan of a read, on one thread and with a worker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <random>
-#include <sstream>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -25,6 +25,8 @@
 #include "lumarc/jpeg_decoder.h"
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/memory_input_byte_stream.h"
+
+#include "damaged_copies.h"
 
 namespace {
 
@@ -69,10 +71,12 @@ constexpr std::uint64_t kFuzzMemoryLimit = std::uint64_t{64} << 20;
 
 Outcome Decode(const Bytes& bytes, std::size_t chunk_size, DecodePath path,
                void (*configure)(Lumarc::JpegDecoder&) = nullptr,
-               std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit) {
+               std::uint64_t memory_limit = Lumarc::JpegDecoder::kDefaultMemoryLimit,
+               bool without_jfif = false) {
   Lumarc::JpegDecoder decoder;
   Lumarc::ReaderOf(decoder).SetDecodePath(path);
   decoder.SetMemoryLimit(memory_limit);
+  decoder.SetAcceptStreamsWithoutJfif(without_jfif);
   if (configure != nullptr) configure(decoder);
   Lumarc::BitmapImage bitmap;
   Lumarc::MemoryInputByteStream stream(bytes, chunk_size);
@@ -139,14 +143,31 @@ void WithWorker(Lumarc::JpegDecoder& decoder) {
   Lumarc::ReaderOf(decoder).SetWorkerMinimumPixels(0);  // most of these pictures are small
 }
 
-void WithoutJfif(Lumarc::JpegDecoder& decoder) {
-  decoder.SetAcceptStreamsWithoutJfif(true);
+// A listing must see the scans one after the other: it keeps the fast paths on the whole grid
+// (which converts a sequential picture's first scan as it is decoded). Its lines are dropped.
+void OnWholeGrid(Lumarc::JpegDecoder& decoder) {
+  static std::ostream discarded(nullptr);
+  decoder.SetTraceOutput(&discarded);
 }
 
-void WithWorkerWithoutJfif(Lumarc::JpegDecoder& decoder) {
+void OnWholeGridWithWorker(Lumarc::JpegDecoder& decoder) {
+  OnWholeGrid(decoder);
   WithWorker(decoder);
-  WithoutJfif(decoder);
 }
+
+// The reads compared with the reference path on one thread, beside the fast path unwatched on
+// one thread (streamed rows for a sequential picture, scans read ahead for a progressive one).
+struct OtherRead {
+  const char* name;
+  DecodePath path;
+  void (*configure)(Lumarc::JpegDecoder&);
+};
+constexpr OtherRead kOtherReads[] = {
+    {"fast, streamed rows or scans read ahead, with a worker", DecodePath::kFast, WithWorker},
+    {"fast, whole grid", DecodePath::kFast, OnWholeGrid},
+    {"fast, whole grid, with a worker", DecodePath::kFast, OnWholeGridWithWorker},
+    {"reference, with a worker", DecodePath::kReference, WithWorker},
+};
 
 // Files as the fuzzers keep them: an option byte, then the stream.
 struct FuzzInputs {
@@ -156,8 +177,28 @@ struct FuzzInputs {
   bool without_jfif = false;
 };
 
-// Compares the paths on every variant of every file, and the fast paths with a worker; small
-// files also at a chunk size of 7.
+// The reference path against the fast path in full, and against every other read by message and
+// pixels (or only against the worker, the read that crosses chunk boundaries differently).
+void ExpectEveryReadAgrees(const Bytes& bytes, std::size_t chunk, const FuzzInputs& inputs,
+                           bool every_read = true) {
+  const auto decode = [&](DecodePath path, void (*configure)(Lumarc::JpegDecoder&)) {
+    return Decode(bytes, chunk, path, configure, inputs.memory_limit, inputs.without_jfif);
+  };
+  const Outcome fast = decode(DecodePath::kFast, nullptr);
+  const Outcome reference = decode(DecodePath::kReference, nullptr);
+  EXPECT_EQ(fast.error, reference.error);
+  EXPECT_EQ(fast.position, reference.position);
+  EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
+  EXPECT_TRUE(fast == reference) << "the bitmaps differ";
+  for (const OtherRead& other : kOtherReads) {
+    if (!every_read && other.configure != WithWorker) continue;
+    const Outcome read = decode(other.path, other.configure);
+    EXPECT_EQ(read.error, reference.error) << other.name;
+    EXPECT_TRUE(read.pixels == reference.pixels) << other.name << ": the bitmaps differ";
+  }
+}
+
+// Compares every read on every variant of every file; small files also at a chunk size of 7.
 void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int variant_count,
                       FuzzInputs inputs = {}) {
   const std::size_t leading_bytes = inputs.leading_bytes;
@@ -173,19 +214,7 @@ void ExpectPathsAgree(const std::vector<std::filesystem::path>& files, int varia
         if (chunk == 7 && file.size() > 32768) continue;
         SCOPED_TRACE(path.filename().string() + ", " + name + ", chunks of " +
                      std::to_string(chunk));
-        const auto options = inputs.without_jfif ? WithoutJfif : nullptr;
-        const Outcome fast = Decode(bytes, chunk, DecodePath::kFast, options, inputs.memory_limit);
-        const Outcome reference =
-            Decode(bytes, chunk, DecodePath::kReference, options, inputs.memory_limit);
-        EXPECT_EQ(fast.error, reference.error);
-        EXPECT_EQ(fast.position, reference.position);
-        EXPECT_EQ(fast.transformed_blocks, reference.transformed_blocks);
-        EXPECT_TRUE(fast == reference) << "the bitmaps differ";
-        const Outcome worker =
-            Decode(bytes, chunk, DecodePath::kFast,
-                   inputs.without_jfif ? WithWorkerWithoutJfif : WithWorker, inputs.memory_limit);
-        EXPECT_EQ(worker.error, reference.error) << "with a worker";
-        EXPECT_TRUE(worker.pixels == reference.pixels) << "with a worker, the bitmaps differ";
+        ExpectEveryReadAgrees(bytes, chunk, inputs, chunk == 4096);
         if (::testing::Test::HasFailure()) return;
       }
     }
@@ -210,6 +239,25 @@ TEST(DecodePathDifferentialTest, DecodeFuzzCorpusAndSlowInputs) {
   std::vector<std::filesystem::path> files = FilesIn(kSourceDir + "/fuzz/corpus/decode", "");
   for (const auto& path : FilesIn(kSourceDir + "/fuzz/slow-inputs", "")) files.push_back(path);
   ExpectPathsAgree(files, 6, {1, kFuzzMemoryLimit});
+}
+
+// The sample files with one to three random changes each, as the test that they fail cleanly
+// makes them.
+TEST(DecodePathDifferentialTest, RandomlyDamagedSampleFiles) {
+  std::vector<Bytes> files;
+  for (const char* name : {"gray_baseline.jpg", "gray_progressive.jpg", "color_420_baseline.jpg",
+                           "color_422_restart.jpg", "color_420_progressive.jpg",
+                           "color_444_progressive_restart.jpg"}) {
+    files.push_back(ReadFile(kSourceDir + "/tests/data/" + name));
+    ASSERT_FALSE(files.back().empty()) << name;
+  }
+  int index = 0;
+  for (const DamagedCopy& copy : DamagedCopies(files, 3000 / kVariantDivisor, 20240)) {
+    SCOPED_TRACE("damaged copy " + std::to_string(index++) + ", chunks of " +
+                 std::to_string(copy.chunk_size));
+    ExpectEveryReadAgrees(copy.bytes, copy.chunk_size, FuzzInputs{});
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 // A read-ahead decode that fails gives way to one scan after scan, which hides its fault from
@@ -258,13 +306,6 @@ TEST(DecodePathDifferentialTest, EveryPlanMeetsTheFirstErrorInStreamOrderAndLeav
   inputs.emplace_back("color_420_progressive.jpg, byte 622 set to 0x20",
                       std::move(undefined_refinement_table));
 
-  static std::ostringstream listing;
-  const std::pair<const char*, void (*)(Lumarc::JpegDecoder&)> plans[] = {
-      {"scans read ahead, two threads", WithWorker},
-      {"listing", [](Lumarc::JpegDecoder& d) {
-         d.SetVerbose(true);
-         d.SetTraceOutput(&listing);
-       }}};
   for (const auto& [name, bytes] : inputs) {
     SCOPED_TRACE(name);
     const Outcome reference = Decode(bytes, 4096, DecodePath::kReference);
@@ -272,10 +313,10 @@ TEST(DecodePathDifferentialTest, EveryPlanMeetsTheFirstErrorInStreamOrderAndLeav
     const Outcome read_ahead = Decode(bytes, 4096, DecodePath::kFast);
     EXPECT_EQ(read_ahead.error, reference.error);
     EXPECT_TRUE(read_ahead == reference) << "the bitmaps differ";
-    for (const auto& [plan, configure] : plans) {
-      const Outcome other = Decode(bytes, 4096, DecodePath::kFast, configure);
-      EXPECT_EQ(other.error, reference.error) << plan;
-      EXPECT_TRUE(other.pixels == reference.pixels) << plan << ": the bitmaps differ";
+    for (const OtherRead& other : kOtherReads) {
+      const Outcome read = Decode(bytes, 4096, other.path, other.configure);
+      EXPECT_EQ(read.error, reference.error) << other.name;
+      EXPECT_TRUE(read.pixels == reference.pixels) << other.name << ": the bitmaps differ";
     }
   }
 }

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,8 @@
 #include "lumarc/jpeg_reader.h"
 #include "lumarc/memory_input_byte_stream.h"
 #include "sample_pictures.h"
+
+#include "damaged_copies.h"
 
 namespace {
 
@@ -79,25 +80,10 @@ TEST(DamagedFileTest, FailsCleanly) {
     files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_FALSE(files.back().empty()) << name;
   }
-  std::mt19937 random(20240);
   JpegDecoder decoder;
-  for (int attempt = 0; attempt < 3000; ++attempt) {
-    std::vector<std::uint8_t> bytes = files[random() % files.size()];
-    for (int change = 1 + random() % 3; change > 0; --change) {
-      const std::size_t at = random() % bytes.size();
-      switch (random() % 3) {
-        case 0:
-          bytes[at] = static_cast<std::uint8_t>(random());
-          break;
-        case 1:
-          bytes[at] ^= static_cast<std::uint8_t>(1 << random() % 8);
-          break;
-        default:
-          bytes.resize(at + 1);
-      }
-    }
+  for (const DamagedCopy& copy : DamagedCopies(files, 3000, 20240)) {
     BitmapImage bitmap;
-    Lumarc::MemoryInputByteStream stream(bytes, 1 + random() % 100);
+    Lumarc::MemoryInputByteStream stream(copy.bytes, copy.chunk_size);
     try {
       ReaderOf(decoder).ReadImage(stream, bitmap);
     } catch (const Lumarc::GraphicsException&) {

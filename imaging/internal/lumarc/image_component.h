@@ -23,6 +23,10 @@ struct FrameGeometry {
   std::uint32_t mcu_rows = 0;
   std::uint32_t mcu_cols = 0;
   bool progressive = false;
+
+  // Factors 2x2, 1x1, 1x1 give a 16 x 16 MCU.
+  std::uint32_t McuWidth() const { return 8 * max_horizontal_frequency; }
+  std::uint32_t McuHeight() const { return 8 * max_vertical_frequency; }
 };
 
 // One colour component of a frame: its sampling factors, the tables the current scan assigns to

@@ -8,26 +8,31 @@
 #include <utility>
 #include <vector>
 
-#include "lumarc/cache_line.h"
+#include "lumarc/bitmap_writer.h"
 #include "lumarc/color_space.h"
 #include "lumarc/component_slots.h"
 #include "lumarc/decode_path.h"
-#include "lumarc/huffman_table.h"
 #include "lumarc/image_component.h"
 #include "lumarc/jpeg_decoder.h"
+#include "lumarc/jpeg_tables.h"
 #include "lumarc/marker_trace.h"
 #include "lumarc/memory_budget.h"
-#include "lumarc/quantization_table.h"
-#include "lumarc/table_slots.h"
 
 namespace Lumarc {
 
 class BitmapImage;
 class InputByteStream;
+class PlannedRead;
 class RowWorker;
 
-// The state and the stages of one JpegDecoder: the marker parser, the frame and scan headers,
-// the scan loops and the image-read driver. The public JpegDecoder owns one and forwards to it.
+// How a pass over the stream, or one scan of it, ended when it did not raise: read on, or start
+// the read again from the stream's start on the whole grid.
+enum class PassEnd { kRead, kReadAgainOnWholeGrid };
+
+// The state and the stages of one JpegDecoder: the marker loop, the frame and scan headers, the
+// scan loops and the image-read driver, with the tables the segments define (JpegTables), the
+// frame (FrameGeometry, ComponentSlots), the bitmap writer and, during a read, its plan
+// (PlannedRead). The public JpegDecoder owns one and forwards to it.
 class JpegReader {
  public:
   using JpegError = JpegDecoder::JpegError;
@@ -35,7 +40,7 @@ class JpegReader {
 
   // Component identifiers are bytes, but identifier 255 has no slot.
   static constexpr std::uint32_t kComponentSlots = ComponentSlots::kCount;
-  static constexpr std::uint32_t kTableCount = 4;
+  static constexpr std::uint32_t kTableCount = JpegTables::kCount;
 
   // owner is handed to the progress callback.
   explicit JpegReader(JpegDecoder& owner);
@@ -43,8 +48,9 @@ class JpegReader {
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
 
-  // Finishes the components (inverse DCT of progressive coefficients, upsampling) and writes
-  // the picture into the bitmap of the current read.
+  // Writes into the bitmap of the current read what the read's plan has decoded and the bitmap
+  // lacks; on the whole grid, every block, finishing the components first (inverse DCT of
+  // progressive coefficients, upsampling).
   void TransferToBitmap();
   // Decodes one JPEG stream from the stream's current position. A StreamError of the input
   // passes through.
@@ -90,17 +96,25 @@ class JpegReader {
   // The last two may take the worker (SetThreads). Where a plan turns out not to fit (a second
   // scan after a streamed one, scans read ahead meeting damage or too many scans), the read
   // starts again from the stream's start on the whole grid, over the same source: an explicit
-  // step, never taken for want of memory.
+  // step, never taken for want of memory. Each plan is a PlannedRead of its own.
   enum class ReadPlan { kWholeGrid, kStreamedRows, kScansReadAhead };
   struct PlanChoice {
     ReadPlan plan = ReadPlan::kWholeGrid;
     bool with_worker = false;
   };
-  // The last read's plan, as it ended (after a read again, the whole grid).
-  PlanChoice Plan() const { return plan; }
-  bool ScansWereReadAhead() const { return plan.plan == ReadPlan::kScansReadAhead; }
+  // The last read's plan, as it ended (after a read again, the whole grid): a report only.
+  PlanChoice Plan() const { return plan_chosen; }
+  bool ScansWereReadAhead() const { return plan_chosen.plan == ReadPlan::kScansReadAhead; }
   // Picture rows, from the top, that the last read wrote into the bitmap.
-  std::uint32_t RowsWritten() const { return rows_written.count; }
+  std::uint32_t RowsWritten() const { return bitmap_writer.RowsWritten(); }
+
+  // The spectral band and the successive approximation of a progressive scan.
+  struct ScanBand {
+    std::uint32_t ss = 0;
+    std::uint32_t se = 0;
+    std::uint32_t ah = 0;
+    std::uint32_t al = 0;
+  };
 
   // Marker level, used by ReadImage.
   // Reads SOI and the JFIF APP0 segment that must open every stream.
@@ -110,34 +124,36 @@ class JpegReader {
   void ProcessMarker(InputByteStream& stream);
 
   // The frame and scan state, for the components and for inspection.
-  FrameGeometry Geometry() const;
-  std::uint32_t ImageWidth() const { return image_width; }
-  std::uint32_t ImageHeight() const { return image_height; }
-  std::uint32_t MaxHorizontalFrequency() const { return max_horizontal_frequency; }
-  std::uint32_t MaxVerticalFrequency() const { return max_vertical_frequency; }
-  bool Progressive() const { return progressive; }
+  const FrameGeometry& Geometry() const { return frame; }
+  std::uint32_t ImageWidth() const { return frame.image_width; }
+  std::uint32_t ImageHeight() const { return frame.image_height; }
+  std::uint32_t MaxHorizontalFrequency() const { return frame.max_horizontal_frequency; }
+  std::uint32_t MaxVerticalFrequency() const { return frame.max_vertical_frequency; }
+  bool Progressive() const { return frame.progressive; }
   std::uint32_t ComponentCount() const { return component_count; }
   // Identifier of the index-th component in frame order (index below ComponentCount).
   std::uint32_t ComponentId(std::uint32_t index) const { return component_ids.at(index); }
   const ImageComponent& Component(std::uint32_t id) const { return components.at(id); }
-  std::uint32_t McuRows() const { return mcu_rows; }
-  std::uint32_t McuCols() const { return mcu_cols; }
-  std::uint32_t McuHeight() const { return mcu_height; }
-  std::uint32_t McuWidth() const { return mcu_width; }
-  std::uint32_t RestartInterval() const { return restart_interval; }
+  std::uint32_t McuRows() const { return frame.mcu_rows; }
+  std::uint32_t McuCols() const { return frame.mcu_cols; }
+  std::uint32_t McuHeight() const { return frame.McuHeight(); }
+  std::uint32_t McuWidth() const { return frame.McuWidth(); }
+  std::uint32_t RestartInterval() const { return tables.restart_interval; }
   std::int32_t CurrentScan() const { return current_scan; }
   std::int32_t ScanTotal() const { return scan_total; }
   bool EoiFound() const { return eoi_found; }
   bool FrameFound() const { return frame_found; }
 
  private:
+  friend class WholeGridRead;
+  friend class EarlyConvertedGridRead;
+  friend class StreamedRowsRead;
+  friend class ScansReadAhead;
+
   // Marker segments (jpeg_markers.cpp).
   // Reads one byte; false when the stream has none left, where ReadByte would raise.
   static bool TryReadByte(InputByteStream& stream, std::uint8_t& byte);
   void SkipApplicationSegment(std::uint8_t code, InputByteStream& stream);
-  void ReadHuffmanSegment(InputByteStream& stream);
-  void ReadQuantizationSegment(InputByteStream& stream);
-  void ReadRestartSegment(InputByteStream& stream);
 
   // Frame and scan headers (jpeg_frame_scan_headers.cpp).
   void ReadFrameHeader(InputByteStream& stream, std::uint8_t code);
@@ -146,18 +162,17 @@ class JpegReader {
   void CheckMemoryNeeds();
   void ComputeMcuGeometry();
   void PrepareImage();
-  void AllocateBitmap(std::uint32_t color_count, std::uint32_t bit_count);
   void ReadScanHeader(InputByteStream& stream);
   void ReadScanComponent(InputByteStream& stream, std::uint32_t index);
   bool IsFrameComponent(std::uint32_t id) const;
-  ImageComponent::SampleStorage ChooseSampleStorage() const;
-  void PrepareScanComponents(std::uint32_t ss, ImageComponent::SampleStorage storage);
+  void PrepareScanComponents(std::uint32_t ss);
 
   // The read plan (read_plan.cpp).
   PlanChoice ChooseReadPlan(const InputByteStream& stream) const;
   bool StartWorker();
   bool WorthAWorker() const;
-  void SetReadPlan(const InputByteStream& stream);
+  // The one place a read's plan is chosen and made, at its first scan header.
+  std::unique_ptr<PlannedRead> ChoosePlan(const InputByteStream& stream);
 
   // Scan decoding (jpeg_scan_decoding.cpp).
   // What a scan's loop keeps from one row of units to the next.
@@ -179,13 +194,6 @@ class JpegReader {
   // Rows of units decoded ahead of the worker, at most, and the rows handed over at a time.
   static constexpr std::uint32_t kRowsInFlight = 8;
   static constexpr std::uint32_t kRowsPerWake = 4;
-  // The spectral band and the successive approximation of a progressive scan.
-  struct ScanBand {
-    std::uint32_t ss = 0;
-    std::uint32_t se = 0;
-    std::uint32_t ah = 0;
-    std::uint32_t al = 0;
-  };
   void DecodeProgressiveScan(InputByteStream& stream, const ScanBand& band);
   // Rows of units first to end - 1 of the current progressive scan, once StartScanLoop began it.
   void DecodeProgressiveRows(ScanContext& scan, InputByteStream& stream, const ScanBand& band,
@@ -230,72 +238,43 @@ class JpegReader {
   void ReportProgress(std::uint32_t percent);
   void CountScans(InputByteStream& stream);
 
-  // Streamed rows (streamed_rows.cpp).
-  void DecodeStreamedScan(InputByteStream& stream, InverseDctRoutine inverse_dct);
-  void DecodeStreamedScanWithWorker(InputByteStream& stream, InverseDctRoutine inverse_dct);
-  void ReconstructScanRow(std::uint32_t row, InverseDctRoutine inverse_dct);
-  void TransferStreamedScanAfterFailure();
-
-  // Progressive scans read ahead (scan_read_ahead.cpp).
-  bool ReadScanAhead(InputByteStream& stream, const ScanBand& band);
-  bool DecodeScansReadAhead();
-  struct PendingScan;
-  void DecodeRowsReadAhead(PendingScan& scan, std::uint32_t mcu_row);
-  bool ScanEndsWhereReadAhead(const PendingScan& scan) const;
-  void ReconstructRowReadAhead(std::uint32_t mcu_row);
-  std::size_t FirstScanOfWorker() const;
-  std::uint64_t ScanCost(const PendingScan& scan) const;
-  void GiveScansToWorker(std::size_t first);
-
   // Image reading (jpeg_image_reading.cpp).
-  // How one pass over the stream ended when it did not raise.
-  enum class PassEnd { kRead, kReadAgainOnWholeGrid };
   PassEnd ReadImageOnce(InputByteStream& stream, BitmapImage& bitmap);
   void StartPass(BitmapImage& bitmap);
   PassEnd ReadPass(InputByteStream& stream);
   void ReadMarkers(InputByteStream& stream);
   void CheckTrailingData(InputByteStream& stream);
+  PassEnd EndPassAfterFailure();
   void TransferAfterFailure();
   void ReleaseImage();
-  void FinishBitmap();
 
   // From the blocks to the bitmap (bitmap_transfer.cpp).
+  // Every block of the grid, converted whole (the whole grid's transfer).
+  void TransferWholeGrid();
   void TransferProgressiveByMcuRows();
   void PrepareProgressiveTransfer();
   bool TransferProgressiveMcuRow(std::uint32_t row);
   // Straight from the blocks; false where nothing could be written.
-  bool ConvertRows(RowRange rows);
-  void NoteRowsWritten(RowRange rows);
+  bool ConvertRows(RowRange rows) { return bitmap_writer.ConvertRows(rows); }
 
   JpegDecoder& owner;
   JpegDecoder::ProgressCallback progress_callback = nullptr;
   void* progress_data = nullptr;
-  TableSlots<HuffmanTable, kTableCount> ac_tables;
-  TableSlots<HuffmanTable, kTableCount> dc_tables;
-  std::array<QuantizationTable, kTableCount> quantization_tables;
+  // The tables and the restart interval the segments define.
+  JpegTables tables;
   bool eoi_found = false;
   bool frame_found = false;
   DecodePath decode_path = DecodePath::kFast;
   // The verbose listing; silent unless an output is set.
   MarkerTrace trace;
-  // MCUs per restart interval, from DRI; 0: the scans carry no restart markers.
-  std::uint32_t restart_interval = 0;
-  std::uint32_t image_width = 0;
-  std::uint32_t image_height = 0;
-  std::uint32_t max_horizontal_frequency = 0;
-  std::uint32_t max_vertical_frequency = 0;
-  bool progressive = false;
+  // The frame's size, sampling and MCU grid, as its header gave them.
+  FrameGeometry frame;
   std::uint32_t component_count = 0;
   // Slot i belongs to component identifier i, not to the i-th component of the frame.
   ComponentSlots components;
   std::array<std::uint32_t, kComponentSlots> component_ids{};
-  BitmapImage* current_image = nullptr;
   std::int32_t current_scan = 0;
   std::int32_t scan_total = 0;
-  std::uint32_t mcu_rows = 0;
-  std::uint32_t mcu_cols = 0;
-  std::uint32_t mcu_height = 0;
-  std::uint32_t mcu_width = 0;
   // The scan whose header was read last, as the marker loop decodes it.
   ScanContext active_scan;
   bool strict_jfif = false;
@@ -303,52 +282,18 @@ class JpegReader {
   // first scan and fixed there, so that every plan converts alike.
   bool jfif_optional = false;
   ColorSpaceMarkers color_markers;
-  ColorSpace color_space = ColorSpace::kYCbCr;
   // Scans a read may start; 0: any number.
   std::uint32_t scan_limit = 0;
   bool cancelled = false;
-  // The plan of the current read, and whether it must start again on the whole grid.
-  PlanChoice plan;
+  // The plan of the current read, from its first scan header to its end; what was chosen, for
+  // Plan(); whether this read may leave the whole grid (not once it starts again on it); and
+  // how the current pass ends.
+  std::unique_ptr<PlannedRead> plan;
+  PlanChoice plan_chosen;
   bool whole_grid_only = false;
-  bool read_again = false;
-  // The bitmap holds the whole picture, converted MCU row by MCU row during the image's only scan
-  // so far; TransferToBitmap would write the same pixels again.
-  bool bitmap_complete = false;
-  // The bitmap's pixel buffer was not zero-filled (reused, or new from the allocator): the rows
-  // the read did not write must be cleared when it ends.
-  bool bitmap_unfilled = false;
-  // The one record of what the read wrote: picture rows 0 to count - 1, whichever thread wrote
-  // them. Written by the worker at every row it converts: on a line of its own.
-  struct alignas(kCacheLineBytes) WrittenRows {
-    std::uint32_t count = 0;
-  };
-  WrittenRows rows_written;
-  // The first scan of a sequential image holding every component keeps only one MCU row of
-  // samples, converted into the bitmap as soon as it is decoded, where nothing can look at the
-  // blocks in between (no trace, no progress callback). Where the read fails, the row being
-  // decoded and every row after it are converted as the whole grid would have given them.
-  // Written at every unit by this thread while the worker reads the reader: on a line of its own.
-  struct alignas(kCacheLineBytes) StreamedScan {
-    bool active = false;
-    bool on_worker = false;               // the worker transforms and converts (SetThreads)
-    std::uint32_t row = 0;                // the row of units being decoded
-    std::uint64_t units_done_in_row = 0;  // in stream order
-  };
-  StreamedScan streamed;
-  // The scans read ahead, in stream order, each with a stream of its own over the same source.
-  struct PendingScan {
-    std::unique_ptr<InputByteStream> stream;  // in bit mode, where the scan has got to
-    InputByteStream::Position data_end;       // the 0xFF of the marker after the scan's data
-    std::uint64_t data_bytes = 0;
-    ScanBand band;
-    ScanContext context;
-    std::array<ImageComponent::ScanState, kMostScanComponents> states{};
-    // The tables the scan decodes with, copied: a later DHT may define their slots again.
-    std::vector<std::pair<const HuffmanTable*, std::unique_ptr<HuffmanTable>>> tables;
-  };
-  std::vector<PendingScan> pending_scans;
-  // Frame component i as the worker's scans read ahead see it (GiveScansToWorker).
-  std::array<ImageComponent, kMostScanComponents> worker_components;
+  PassEnd pass_end = PassEnd::kRead;
+  // The bitmap of the current read and the rows written into it.
+  BitmapWriter bitmap_writer;
   std::uint64_t memory_limit = JpegDecoder::kDefaultMemoryLimit;
   // The current read's memory under that limit: the frame's buffers (frame_memory_bytes, while
   // a pass holds them) and the bytes its source keeps.

@@ -62,7 +62,7 @@ void JpegReader::ForEachUnitOfScanRow(std::uint32_t row, Visit visit) {
     }
     return;
   }
-  for (std::uint32_t col = 0; col < mcu_cols; ++col) ForEachUnitOfMcu(active_scan, row, col, visit);
+  for (std::uint32_t col = 0; col < frame.mcu_cols; ++col) ForEachUnitOfMcu(active_scan, row, col, visit);
 }
 
 template <typename DecodeUnit, typename RowDone>
@@ -85,7 +85,7 @@ void JpegReader::RunScanPart(ScanContext& scan, InputByteStream& stream, std::ui
     return;
   }
   RunScanRows(
-      scan, stream, first, end, mcu_rows, mcu_cols, progressive_scan,
+      scan, stream, first, end, frame.mcu_rows, frame.mcu_cols, progressive_scan,
       [&](std::uint32_t row, std::uint32_t col) { ForEachUnitOfMcu(scan, row, col, decode_unit); },
       row_done);
 }

@@ -1,7 +1,4 @@
-// Progressive scans read ahead (JpegReader::ReadPlan::kScansReadAhead): the marker loop records
-// each scan and passes over its data; at the end of the image every scan goes on from where it
-// stopped, one MCU row at a time, each reading its own data through a stream of its own over the
-// same source.
+// Progressive scans read ahead (JpegReader::ReadPlan::kScansReadAhead).
 //
 // A scan's units in one MCU row depend only on its own earlier units and on what earlier scans
 // left in the same blocks, so decoding all scans' units of an MCU row, in scan order, before the
@@ -10,10 +7,10 @@
 // read ahead) reads the image again from its start scan after scan, which meets the same error
 // at the same point as ever and leaves what it leaves. A failed allocation is no such case: it
 // ends the read.
+#include "lumarc/scans_read_ahead.h"
+
 #include <algorithm>
 
-#include "lumarc/input_byte_stream.h"
-#include "lumarc/jpeg_reader.h"
 #include "lumarc/messages.h"
 #include "lumarc/row_worker.h"
 
@@ -40,10 +37,13 @@ constexpr std::size_t kMostScansReadAhead = 32;
 }  // namespace
 
 // Only the tables the scan's band decodes with are copied (a DC scan's AC slots may be empty).
-// False where the scan is one more than are read ahead.
-bool JpegReader::ReadScanAhead(InputByteStream& stream, const ScanBand& band) {
-  if (band.ss == 0 && band.se != 0) throw JpegBadStream(message::kProgressiveDcWithAc);
-  if (pending_scans.size() == kMostScansReadAhead) return false;
+// The scan that is one more than are read ahead is read on the whole grid.
+PassEnd ScansReadAhead::DecodeScan(InputByteStream& stream, const JpegReader::ScanBand& band) {
+  if (band.ss == 0 && band.se != 0) {
+    throw JpegDecoder::JpegBadStream(message::kProgressiveDcWithAc);
+  }
+  if (pending_scans.size() == kMostScansReadAhead) return PassEnd::kReadAgainOnWholeGrid;
+  const JpegReader::ScanContext& active_scan = reader.active_scan;
   PendingScan& scan = pending_scans.emplace_back();
   scan.band = band;
   scan.context = active_scan;
@@ -63,68 +63,85 @@ bool JpegReader::ReadScanAhead(InputByteStream& stream, const ScanBand& band) {
   scan.stream = stream.OpenAnother();
   scan.stream->SetPosition(data_start);
   scan.stream->BeginBitReading();
-  if (!stream.SkipEntropyCodedData()) throw JpegBadStream(message::kPrematureEndOfFile);
+  if (!stream.SkipEntropyCodedData()) {
+    throw JpegDecoder::JpegBadStream(message::kPrematureEndOfFile);
+  }
   scan.data_end = stream.GetPosition();
   scan.data_bytes = static_cast<std::uint64_t>(scan.data_end - data_start);
-  return true;
+  return PassEnd::kRead;
 }
 
 // With a worker, this thread decodes the first scans' units of each MCU row into a ring, and the
 // worker decodes the other scans' units of the row, transforms and converts it, a few rows behind.
-// False where the image must be read again scan after scan: it has no end-of-image marker or no
-// rows, a component that no scan named (nothing can be converted), or a scan whose data does not
-// end where the marker loop found it.
-bool JpegReader::DecodeScansReadAhead() {
-  if (!eoi_found || mcu_rows == 0) return false;
-  for (std::uint32_t i = 0; i < component_count; ++i) {
-    if (!components[component_ids[i]].HasDataUnits()) return false;
-  }
-  const bool on_worker = plan.with_worker;
-  std::array<ImageComponent::ScanState, kMostScanComponents> states{};
-  for (std::uint32_t i = 0; i < component_count; ++i) {
-    ImageComponent& component = components[component_ids[i]];
+// The image is read again scan after scan where it has no end-of-image marker or no rows, a
+// component that no scan named (nothing can be converted), or a scan whose data does not end
+// where the marker loop found it.
+PassEnd ScansReadAhead::FinishScans() {
+  if (!CanDecodeRows()) return PassEnd::kReadAgainOnWholeGrid;
+  std::array<ImageComponent::ScanState, JpegReader::kMostScanComponents> states{};
+  for (std::uint32_t i = 0; i < reader.component_count; ++i) {
+    ImageComponent& component = reader.components[reader.component_ids[i]];
     states[i] = component.SavedScanState();
-    component.AllocateCoefficientRing(on_worker ? kRowsInFlight : 1, true);
+    component.AllocateCoefficientRing(worker != nullptr ? JpegReader::kRowsInFlight : 1, true);
   }
-  PrepareProgressiveTransfer();
+  reader.PrepareProgressiveTransfer();
+  DecodeRows();
+  for (const PendingScan& scan : pending_scans) {
+    if (!EndsWhereReadAhead(scan)) return PassEnd::kReadAgainOnWholeGrid;
+  }
+  // The components point at the reader's own tables again, as after the last scan header.
+  for (std::uint32_t i = 0; i < reader.component_count; ++i) {
+    reader.components[reader.component_ids[i]].RestoreScanState(states[i]);
+  }
+  return PassEnd::kRead;
+}
+
+bool ScansReadAhead::CanDecodeRows() const {
+  if (!reader.eoi_found || reader.frame.mcu_rows == 0) return false;
+  for (std::uint32_t i = 0; i < reader.component_count; ++i) {
+    if (!reader.components[reader.component_ids[i]].HasDataUnits()) return false;
+  }
+  return true;
+}
+
+void ScansReadAhead::DecodeRows() {
+  const bool on_worker = worker != nullptr;
   const std::size_t first_of_worker = on_worker ? FirstScanOfWorker() : pending_scans.size();
   if (on_worker) {
     GiveScansToWorker(first_of_worker);
     worker->Begin([this, first_of_worker](std::uint32_t row) {
       for (std::size_t i = first_of_worker; i < pending_scans.size(); ++i) {
-        DecodeRowsReadAhead(pending_scans[i], row);
+        DecodeRows(pending_scans[i], row);
       }
-      ReconstructRowReadAhead(row);
+      ReconstructRow(row);
     });
   }
-  for (std::uint32_t row = 0; row < mcu_rows; ++row) {
-    for (std::size_t i = 0; i < first_of_worker; ++i) DecodeRowsReadAhead(pending_scans[i], row);
+  for (std::uint32_t row = 0; row < reader.frame.mcu_rows; ++row) {
+    for (std::size_t i = 0; i < first_of_worker; ++i) DecodeRows(pending_scans[i], row);
     if (on_worker) {
-      worker->Hand(kRowsPerWake);
-      worker->WaitUntilPendingAtMost(kRowsInFlight - 1);
+      worker->Hand(JpegReader::kRowsPerWake);
+      worker->WaitUntilPendingAtMost(JpegReader::kRowsInFlight - 1);
     } else {
-      ReconstructRowReadAhead(row);
+      ReconstructRow(row);
     }
   }
   if (on_worker) worker->Finish();
-  for (const PendingScan& scan : pending_scans) {
-    if (!ScanEndsWhereReadAhead(scan)) return false;
-  }
-  // The components point at the reader's own tables again, as after the last scan header.
-  for (std::uint32_t i = 0; i < component_count; ++i) {
-    components[component_ids[i]].RestoreScanState(states[i]);
-  }
-  bitmap_complete = true;
-  return true;
+}
+
+// Decoding out of stream order, the plan cannot tell which error the stream meets first nor what
+// the rows hold at that point.
+AfterFailure ScansReadAhead::StopAfterFailure() {
+  if (worker != nullptr) worker->FinishQuietly();
+  return AfterFailure::kOutOfStreamOrder;
 }
 
 // The scans from the returned one on go to the worker, so that both threads take about as long.
 // Moving the last of this thread's scans over pays while it lowers the larger share.
-std::size_t JpegReader::FirstScanOfWorker() const {
+std::size_t ScansReadAhead::FirstScanOfWorker() const {
   std::uint64_t own = 0;
   for (const PendingScan& scan : pending_scans) own += ScanCost(scan);
   // Transforming and converting a pixel, and handing it between the cores.
-  std::uint64_t workers = std::uint64_t{image_width} * image_height * 15;
+  std::uint64_t workers = std::uint64_t{reader.frame.image_width} * reader.frame.image_height * 15;
   std::size_t first = pending_scans.size();
   while (first > 0) {
     const std::uint64_t cost = ScanCost(pending_scans[first - 1]);
@@ -139,8 +156,8 @@ std::size_t JpegReader::FirstScanOfWorker() const {
 // About what a scan takes, in tenths of nanoseconds as measured on the 4000 x 3000 picture (only
 // the ratios matter): AC scans by their bytes, refinements three times as much a byte as first
 // scans, and DC scans, whose bytes are few, by their blocks.
-std::uint64_t JpegReader::ScanCost(const PendingScan& scan) const {
-  const ScanContext& context = scan.context;
+std::uint64_t ScansReadAhead::ScanCost(const PendingScan& scan) const {
+  const JpegReader::ScanContext& context = scan.context;
   if (scan.band.ss != 0) return scan.data_bytes * (scan.band.ah != 0 ? 300 : 100);
   std::uint64_t blocks = 0;
   if (context.component_count == 1) {
@@ -149,8 +166,8 @@ std::uint64_t JpegReader::ScanCost(const PendingScan& scan) const {
   } else {
     for (std::uint32_t i = 0; i < context.component_count; ++i) {
       const ImageComponent& component = *context.components[i];
-      blocks += std::uint64_t{mcu_rows} * mcu_cols * component.HorizontalFrequency() *
-                component.VerticalFrequency();
+      blocks += std::uint64_t{reader.frame.mcu_rows} * reader.frame.mcu_cols *
+                component.HorizontalFrequency() * component.VerticalFrequency();
     }
   }
   return blocks * 70;
@@ -158,15 +175,15 @@ std::uint64_t JpegReader::ScanCost(const PendingScan& scan) const {
 
 // The worker's scans decode through worker_components, so that their predictors, end-of-band
 // runs and tables are apart from those of this thread's scans of the same components.
-void JpegReader::GiveScansToWorker(std::size_t first) {
-  for (std::uint32_t i = 0; i < component_count; ++i) {
-    worker_components[i].DecodeIntoCoefficientsOf(components[component_ids[i]]);
+void ScansReadAhead::GiveScansToWorker(std::size_t first) {
+  for (std::uint32_t i = 0; i < reader.component_count; ++i) {
+    worker_components[i].DecodeIntoCoefficientsOf(reader.components[reader.component_ids[i]]);
   }
   for (std::size_t s = first; s < pending_scans.size(); ++s) {
-    ScanContext& context = pending_scans[s].context;
+    JpegReader::ScanContext& context = pending_scans[s].context;
     for (std::uint32_t j = 0; j < context.component_count; ++j) {
-      for (std::uint32_t i = 0; i < component_count; ++i) {
-        if (context.components[j] == &components[component_ids[i]]) {
+      for (std::uint32_t i = 0; i < reader.component_count; ++i) {
+        if (context.components[j] == &reader.components[reader.component_ids[i]]) {
           context.components[j] = &worker_components[i];
         }
       }
@@ -175,25 +192,25 @@ void JpegReader::GiveScansToWorker(std::size_t first) {
 }
 
 // The ring's rows are zeroed once transformed, for the MCU row that takes their place. Every
-// component has blocks (DecodeScansReadAhead), so every row is written.
-void JpegReader::ReconstructRowReadAhead(std::uint32_t mcu_row) {
-  TransferProgressiveMcuRow(mcu_row);
-  for (std::uint32_t i = 0; i < component_count; ++i) {
-    ImageComponent& component = components[component_ids[i]];
+// component has blocks (CanDecodeRows), so every row is written.
+void ScansReadAhead::ReconstructRow(std::uint32_t mcu_row) {
+  reader.TransferProgressiveMcuRow(mcu_row);
+  for (std::uint32_t i = 0; i < reader.component_count; ++i) {
+    ImageComponent& component = reader.components[reader.component_ids[i]];
     const std::uint32_t v = component.VerticalFrequency();
     component.ClearCoefficientRows(mcu_row * v, (mcu_row + 1) * v);
   }
 }
 
 // The scan's units in MCU row mcu_row: that row, or the component's block rows in it.
-void JpegReader::DecodeRowsReadAhead(PendingScan& scan, std::uint32_t mcu_row) {
-  ScanContext& context = scan.context;
+void ScansReadAhead::DecodeRows(PendingScan& scan, std::uint32_t mcu_row) {
+  JpegReader::ScanContext& context = scan.context;
   for (std::uint32_t i = 0; i < context.component_count; ++i) {
     context.components[i]->RestoreScanState(scan.states[i]);
   }
   const bool interleaved = scan.band.ss == 0 && context.component_count > 1;
   const std::uint32_t v = interleaved ? 1 : context.components[0]->VerticalFrequency();
-  DecodeProgressiveRows(context, *scan.stream, scan.band, mcu_row * v, (mcu_row + 1) * v);
+  reader.DecodeProgressiveRows(context, *scan.stream, scan.band, mcu_row * v, (mcu_row + 1) * v);
   for (std::uint32_t i = 0; i < context.component_count; ++i) {
     scan.states[i] = context.components[i]->SavedScanState();
   }
@@ -201,7 +218,7 @@ void JpegReader::DecodeRowsReadAhead(PendingScan& scan, std::uint32_t mcu_row) {
 
 // The marker loop would pass over data bytes between the scan's last unit and its marker, but
 // would take a 0xFF among them for a marker of its own.
-bool JpegReader::ScanEndsWhereReadAhead(const PendingScan& scan) const {
+bool ScansReadAhead::EndsWhereReadAhead(const PendingScan& scan) const {
   InputByteStream& stream = *scan.stream;
   stream.EndBitReading();
   const std::streamoff end = scan.data_end;
