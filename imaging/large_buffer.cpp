@@ -13,8 +13,11 @@ namespace Lumarc {
 namespace {
 
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-// From two huge pages on; below that the pages a buffer only partly fills would weigh too much.
-constexpr std::size_t kHugePagesFrom = 2 * kHugePageBytes;
+// Smaller buffers come back from the allocator's heap without a fault once one has been freed
+// (glibc raises its threshold for mapping a buffer of its own up to 32 MiB), and advising them
+// makes the kernel clear huge pages for them again on every decode; larger ones are mapped
+// afresh each time anyway.
+constexpr std::size_t kHugePagesFrom = std::size_t{32} << 20;
 
 }  // namespace
 

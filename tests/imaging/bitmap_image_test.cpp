@@ -174,14 +174,14 @@ TEST(BitmapImage, StorageKeptAsideComesBackZeroFilled) {
   }
 }
 
-// A bitmap a read fills itself is left unfilled; one of many megabytes is placed for huge pages
-// and advised to the kernel: every byte of sizes below, on and beyond whole 2 MB pages is there
-// to be written, fresh and reused.
+// A bitmap a read fills itself is left unfilled; one of more than 32 MiB is placed for huge pages
+// and advised to the kernel: every byte of sizes on both sides of that and of whole 2 MB pages is
+// there to be written, fresh and reused.
 TEST(BitmapImage, LargeUnfilledBitmapsHoldEveryRow) {
   struct LargeCase {
     std::uint32_t width, height;
   };
-  const LargeCase cases[] = {{1000, 1}, {1024, 1365}, {2048, 1366}, {4096, 4096}};
+  const LargeCase cases[] = {{1000, 1}, {4096, 2730}, {4096, 2731}, {4096, 4096}};
   for (const LargeCase& c : cases) {
     BitmapImage image;
     for (int round = 0; round < 2; ++round) {
