@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "lumarc/graphics_exception.h"
+#include "lumarc/large_buffer.h"
 #include "lumarc/messages.h"
 
 namespace Lumarc {
@@ -54,7 +55,7 @@ void* AllocateZeroed(std::uint64_t bytes) {
 void* AllocateUninitialized(std::uint64_t bytes) {
   if (bytes == 0) return nullptr;
   if (bytes > std::numeric_limits<std::size_t>::max()) ThrowTooLarge();
-  void* block = std::malloc(static_cast<std::size_t>(bytes));
+  void* block = AllocateLargeUninitialized(static_cast<std::size_t>(bytes));
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }

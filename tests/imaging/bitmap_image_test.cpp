@@ -174,5 +174,26 @@ TEST(BitmapImage, StorageKeptAsideComesBackZeroFilled) {
   }
 }
 
+// A bitmap a read fills itself is left unfilled; one of more than 32 MiB is placed for huge pages
+// and advised to the kernel: every byte of sizes on both sides of that and of whole 2 MB pages is
+// there to be written, fresh and reused.
+TEST(BitmapImage, LargeUnfilledBitmapsHoldEveryRow) {
+  struct LargeCase {
+    std::uint32_t width, height;
+  };
+  const LargeCase cases[] = {{1000, 1}, {4096, 2730}, {4096, 2731}, {4096, 4096}};
+  for (const LargeCase& c : cases) {
+    BitmapImage image;
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_TRUE(BitmapImageStorage::AllocateForReading(image, 0, 24, c.width, c.height, false));
+      const std::size_t bytes = std::size_t{image.BytesPerRow()} * image.Height();
+      std::fill_n(image.PixelData(), bytes, std::uint8_t{0x5A});
+      EXPECT_EQ(image.PictureRow(0)[3 * c.width - 1], 0x5A) << c.width << " x " << c.height;
+      EXPECT_EQ(image.PictureRow(c.height - 1)[0], 0x5A) << c.width << " x " << c.height;
+      BitmapImageStorage::ClearKeepingStorage(image);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Lumarc
