@@ -2,6 +2,7 @@
 // be, an Adobe segment, or nothing, and the colour space each one implies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,13 @@ std::size_t FirstSegmentLength(const Bytes& file) {
 // The data file with the segment after SOI replaced by `segments` (none: taken out).
 Bytes FirstSegmentReplaced(const std::string& name, const Bytes& segments) {
   const Bytes file = ReadDataFile(name);
-  Bytes bytes(file.begin(), file.begin() + 2);
-  bytes.insert(bytes.end(), segments.begin(), segments.end());
-  bytes.insert(bytes.end(),
-               file.begin() + 2 + static_cast<std::ptrdiff_t>(FirstSegmentLength(file)),
-               file.end());
+  const auto rest = file.begin() + 2 + static_cast<std::ptrdiff_t>(FirstSegmentLength(file));
+  // Copied into place rather than inserted: GCC 12 at -O3 takes vector::insert after a two-byte
+  // start for an out-of-bounds copy.
+  Bytes bytes(2 + segments.size() + static_cast<std::size_t>(file.end() - rest));
+  auto out = std::copy(file.begin(), file.begin() + 2, bytes.begin());
+  out = std::copy(segments.begin(), segments.end(), out);
+  std::copy(rest, file.end(), out);
   return bytes;
 }
 
